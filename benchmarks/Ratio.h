@@ -1,0 +1,15 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace Kovra::Bench {
+
+/// Adds a line to the table that ends a run: the median real time of one benchmark over that of another.
+/// Define one at namespace scope beside the benchmark. Names are as Google Benchmark prints them, less any
+/// "/real_time", "/manual_time", "/iterations:" or "/min_time:" suffix.
+struct Ratio {
+    Ratio(std::string label, std::string measured, std::string baseline, std::optional<double> goal = std::nullopt);
+};
+
+}  // namespace Kovra::Bench

@@ -1,0 +1,1 @@
+#include <genicam/Export.h>
