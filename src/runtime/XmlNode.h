@@ -1,0 +1,54 @@
+#pragma once
+
+#include <memory>
+
+#include <genicam/String.h>
+
+namespace tinyxml2 {
+class XMLAttribute;
+class XMLDocument;
+class XMLNode;
+}  // namespace tinyxml2
+
+namespace Kovra {
+
+/// A read-only handle on a node or an attribute of an XML document, which lives as long as any handle on it.
+/// Comments and declarations are passed over. A query that does not apply answers an empty handle or text.
+class CXmlNode {
+public:
+    /// Parse a document and stand for its first node.
+    /// \throws RuntimeException, leaving the handle as it was.
+    void LoadFromFile(const GenICam::gcstring& path);
+    void LoadFromString(const GenICam::gcstring& text);
+
+    bool IsValid() const { return m_node != nullptr; }
+    bool IsEmpty() const { return !IsValid(); }
+
+    /// True for any node, text included, as opposed to an attribute.
+    bool IsElement() const { return IsValid() && m_attribute == nullptr; }
+
+    /// The attribute of exactly that name. An element without any attribute answers to its own name with itself.
+    CXmlNode GetAttribute(const GenICam::gcstring& name) const;
+
+    /// The name of an attribute or an element.
+    GenICam::gcstring GetName() const;
+
+    /// The value of an attribute, or the text with which an element's content begins.
+    GenICam::gcstring GetValue() const;
+
+    CXmlNode GetFirstChild() const;
+    CXmlNode GetNextSibling() const;
+
+private:
+    /// Parses a new document with \p parse, and returns the parser's error number if that fails.
+    template <class Parse>
+    bool Load(Parse parse, int& error);
+
+    CXmlNode MovedTo(const tinyxml2::XMLNode* node) const;
+
+    std::shared_ptr<const tinyxml2::XMLDocument> m_document;
+    const tinyxml2::XMLNode* m_node = nullptr;
+    const tinyxml2::XMLAttribute* m_attribute = nullptr;
+};
+
+}  // namespace Kovra
