@@ -1,0 +1,93 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+
+#include <genicam/Export.h>
+#include <kovra/DeviceFactory.h>
+#include <kovra/TlInfo.h>
+#include <kovra/TransportLayer.h>
+
+namespace Kovra {
+
+class ImplicitTlRefs;
+class TlMap;
+
+/// The way to all cameras: it loads the transport-layer plug-ins and passes each request to the layer of the device's
+/// class. A layer that has served a request lives until the last KovraTerminate().
+///
+/// Any thread may use the factory while the library is started, and slow requests do not hold each other up. While the
+/// library is stopped, every operation throws LogicalErrorException.
+class KOVRA_API CTlFactory : public IDeviceFactory {
+public:
+    /// \throws RuntimeException unless the library is started.
+    static CTlFactory& GetInstance();
+
+    CTlFactory(const CTlFactory&) = delete;
+    CTlFactory& operator=(const CTlFactory&) = delete;
+
+    /// Replaces the content of \p list by the layers that the plug-ins offer, ordered by device class, and returns
+    /// their number. The plug-in folder is searched only as long as no plug-in is loaded.
+    int EnumerateTls(TlInfoList& list);
+
+    /// A reference to the layer, which all callers share, or null when no plug-in can make it. Each reference is given
+    /// back with ReleaseTl().
+    ITransportLayer* CreateTl(const CTlInfo& info);
+    ITransportLayer* CreateTl(const String_t& deviceClass);
+
+    /// Destroys the layer when this was its last reference. Null is ignored.
+    void ReleaseTl(const ITransportLayer* layer);
+
+    /// Asks the layers in the order of EnumerateTls(), and returns the size of \p list. A layer that throws while it
+    /// enumerates is logged and passed over.
+    int EnumerateDevices(DeviceInfoList& list, const DeviceInfoList& filter, bool addToList = false) override;
+    int EnumerateDevices(DeviceInfoList& list, bool addToList = false) override;
+
+    /// Returns null when no device has that name.
+    /// \deprecated Pass a CDeviceInfo instead.
+    IKovraDevice* CreateDevice(const String_t& fullName) override;
+
+    /// A description with a device class goes straight to that layer. One without is first looked for on all layers,
+    /// and \p options are then not passed on.
+    /// \throws RuntimeException when there is no layer for the class, or no matching device, or (except for
+    /// CreateFirstDevice()) more than one.
+    IKovraDevice* CreateDevice(const CDeviceInfo& info, const GenICam::gcstring_vector& options) override;
+    IKovraDevice* CreateDevice(const CDeviceInfo& info) override;
+    IKovraDevice* CreateFirstDevice(const CDeviceInfo& info, const GenICam::gcstring_vector& options) override;
+    IKovraDevice* CreateFirstDevice(const CDeviceInfo& info = CDeviceInfo()) override;
+
+    /// Null is ignored, and so is a device of a class that no plug-in offers.
+    void DestroyDevice(IKovraDevice* device) override;
+
+    /// Finds the device, and throws, as CreateDevice() does.
+    bool IsDeviceAccessible(const CDeviceInfo& info, AccessModeSet modes, EDeviceAccessiblityInfo* reason) override;
+
+protected:
+    virtual IKovraDevice* InternalCreateDevice(const CDeviceInfo& info, const GenICam::gcstring_vector& options,
+                                               bool firstOnly);
+    void InternalEnumerateTls(TlInfoList& list);
+
+private:
+    friend class TlFactoryLifetime;
+
+    CTlFactory();
+    virtual ~CTlFactory();
+
+    void Start();
+    void Terminate();
+    void checkInitialized() const;
+    [[nodiscard]] std::unique_lock<std::recursive_mutex> LockInitialized() const;
+
+    template <class Operation>
+    auto UseLayer(ITransportLayer& layer, Operation operation);
+
+    // Guarded by m_lock, as are the loaded plug-ins and the layers' reference counts. Null while the library is
+    // stopped.
+    std::unique_ptr<TlMap> m_map;
+    std::unique_ptr<ImplicitTlRefs> m_implicitRefs;
+
+    // Recursive, because a plug-in that is called under it may call the factory.
+    mutable std::recursive_mutex m_lock;
+};
+
+}  // namespace Kovra
