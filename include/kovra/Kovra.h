@@ -3,7 +3,7 @@
 /// \file
 /// The whole interface, except the parameter sets that only clients use (see kovra/parametersets/).
 
-#include <genicam/Export.h>
+#include <genicam/GenICam.h>
 #include <kovra/DefaultInterface.h>
 #include <kovra/Device.h>
 #include <kovra/DeviceAccessMode.h>
@@ -29,6 +29,7 @@
 #include <kovra/TlFactory.h>
 #include <kovra/TlInfo.h>
 #include <kovra/TransportLayer.h>
+#include <kovra/Types.h>
 #include <kovra/Utilities.h>
 #include <kovra/Version.h>
 #include <kovra/WaitObject.h>

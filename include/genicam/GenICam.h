@@ -1,0 +1,16 @@
+#pragma once
+
+/// \file
+/// The whole GenICam layer.
+
+#include <genicam/ChunkAdapter.h>
+#include <genicam/Exception.h>
+#include <genicam/Export.h>
+#include <genicam/Lock.h>
+#include <genicam/Log.h>
+#include <genicam/Node.h>
+#include <genicam/NodeMap.h>
+#include <genicam/Pointer.h>
+#include <genicam/Port.h>
+#include <genicam/String.h>
+#include <genicam/Values.h>

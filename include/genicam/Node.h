@@ -1,0 +1,126 @@
+#pragma once
+
+/// \file
+/// What all nodes share: access modes, texts and callbacks. A node belongs to its map and lives as long as that.
+/// Any thread may use it: each operation takes the map's lock.
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include <genicam/Export.h>
+#include <genicam/String.h>
+
+namespace GenApi {
+
+/// What may be done with a node at present.
+enum EAccessMode {
+    NI = 0,  ///< not implemented
+    NA = 1,  ///< not available
+    WO = 2,  ///< write only
+    RO = 3,  ///< read only
+    RW = 4,  ///< read and write
+};
+
+/// To whom a user interface should show a node.
+enum EVisibility { Visibility_Beginner, Visibility_Expert, Visibility_Guru, Visibility_Invisible };
+
+/// The root of all node interfaces. Go from one interface of a node to another with dynamic_cast or CPointer.
+class KOVRA_API IBase {
+public:
+    virtual EAccessMode GetAccessMode() const = 0;
+    virtual ~IBase() = default;
+};
+
+/// Tests of an access mode.
+constexpr bool IsImplemented(EAccessMode mode) { return mode != NI; }
+constexpr bool IsAvailable(EAccessMode mode) { return mode != NI && mode != NA; }
+constexpr bool IsReadable(EAccessMode mode) { return mode == RO || mode == RW; }
+constexpr bool IsWritable(EAccessMode mode) { return mode == WO || mode == RW; }
+
+/// The same tests of a node; false for null.
+inline bool IsImplemented(const IBase* node) { return node != nullptr && IsImplemented(node->GetAccessMode()); }
+inline bool IsAvailable(const IBase* node) { return node != nullptr && IsAvailable(node->GetAccessMode()); }
+inline bool IsReadable(const IBase* node) { return node != nullptr && IsReadable(node->GetAccessMode()); }
+inline bool IsWritable(const IBase* node) { return node != nullptr && IsWritable(node->GetAccessMode()); }
+
+class INode;
+
+using node_vector = std::vector<INode*>;
+
+/// When a callback runs. Either way it runs after the change, on the thread that made it.
+enum ECallbackType {
+    CallbackType_InsideLock = 1,   ///< at once, with the map's lock held
+    CallbackType_OutsideLock = 2,  ///< when the outermost node operation has released the lock
+};
+
+/// Identifies a registration with its node. Never 0.
+using CallbackHandle = uint64_t;
+
+/// Hears that a node, or anything that the node depends on, has changed: once for each change.
+class KOVRA_API CNodeCallback {
+public:
+    CNodeCallback(INode* node, ECallbackType type) : m_node(node), m_type(type) {}
+    virtual ~CNodeCallback() = default;
+
+    /// Called with the object's own type only. It may use any node and deregister any callback, itself included.
+    /// If it throws, the change stands, the other callbacks still run, and the first exception reaches the writer.
+    virtual void operator()(ECallbackType type) = 0;
+
+    /// The node lets go of the object, which must live until then. Called once per registration, on deregistration
+    /// or with the map's destruction; if a call is running at that moment, at the end of that call and on its
+    /// thread. Must not throw.
+    virtual void Destroy() = 0;
+
+    INode* GetNode() const { return m_node; }
+    ECallbackType GetCallbackType() const { return m_type; }
+
+protected:
+    INode* m_node;
+    ECallbackType m_type;
+};
+
+/// One element of a node map.
+class KOVRA_API INode : public virtual IBase {
+public:
+    /// The name by which the map finds the node.
+    virtual GenICam::gcstring GetName() const = 0;
+    /// The name, where the description gives no display name.
+    virtual GenICam::gcstring GetDisplayName() const = 0;
+    /// Empty where the description gives none.
+    virtual GenICam::gcstring GetToolTip() const = 0;
+    virtual GenICam::gcstring GetDescription() const = 0;
+
+    virtual EVisibility GetVisibility() const = 0;
+    /// Whether the value belongs in a saved configuration.
+    virtual bool IsStreamable() const = 0;
+
+    /// The node that shows the same feature in another representation, or null.
+    virtual INode* GetAlias() const = 0;
+
+    /// Says that the value changed behind the map's back: drops what is cached for this node and for all that
+    /// depend on it, and fires their callbacks. On a port this covers all its registers.
+    virtual void InvalidateNode() = 0;
+
+    /// The node keeps \p callback until it calls its Destroy; if this throws, it has not taken it.
+    /// \throws InvalidArgumentException for null.
+    virtual CallbackHandle RegisterCallback(CNodeCallback* callback) = 0;
+
+    /// No call begins after this. It does not wait for one that another thread has begun; CNodeCallback::Destroy
+    /// tells when that is over. False if the node has no such registration.
+    virtual bool DeregisterCallback(CallbackHandle handle) = 0;
+};
+
+/// Registers a callable, of which the node keeps a copy until it lets go of the callback.
+KOVRA_API CallbackHandle Register(INode& node, std::function<void(INode*)> function,
+                                  ECallbackType type = CallbackType_InsideLock);
+
+/// Registers a member function that takes an INode*. \p client must outlive the registration.
+template <class Client, class Member>
+CallbackHandle Register(INode& node, Client& client, Member Client::*member,
+                        ECallbackType type = CallbackType_InsideLock) {
+    return Register(
+        node, [&client, member](INode* changed) { (client.*member)(changed); }, type);
+}
+
+}  // namespace GenApi

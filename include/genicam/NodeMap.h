@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstddef>
+
+#include <genicam/Export.h>
+#include <genicam/Lock.h>
+#include <genicam/Node.h>
+#include <genicam/Port.h>
+#include <genicam/String.h>
+
+namespace GenApi {
+
+/// The nodes of one description.
+class KOVRA_API INodeMap {
+public:
+    virtual ~INodeMap() = default;
+
+    /// Null for a name that the map does not hold. Takes no lock and never throws.
+    virtual INode* GetNode(const GenICam::gcstring& name) const = 0;
+    /// Replaces the content of \p nodes by all nodes, in the described order.
+    virtual void GetNodes(node_vector& nodes) const = 0;
+
+    /// Puts \p port, which must stay alive while it is in use, behind the Port node of that name; null disconnects.
+    /// The registers of an unconnected port are not available. False if there is no such node, or it is a chunk port.
+    virtual bool Connect(IPort* port, const GenICam::gcstring& portName) = 0;
+
+    /// The name that the map was created with.
+    virtual GenICam::gcstring GetDeviceName() const = 0;
+
+    /// The lock that every node operation takes. Hold it to make several operations one; callbacks of type
+    /// CallbackType_OutsideLock do not wait for such a hold to end.
+    virtual CLock& GetLock() const = 0;
+};
+
+/// Disposes of a node map; reach it by dynamic_cast from INodeMap.
+class KOVRA_API IDestroy {
+public:
+    /// Ends the map and its nodes. No operation on them may be in progress, except that a callback of type
+    /// CallbackType_OutsideLock may be running, and may even be the caller.
+    virtual void Destroy() = 0;
+
+protected:
+    ~IDestroy() = default;
+};
+
+/// The form of a description.
+enum class ContentKind {
+    Xml,
+    ZippedXml,  ///< a ZIP archive; the first file in it whose name ends in ".xml" counts
+};
+
+/// Builds node maps from a description in the GenApi 1.1 vocabulary. It knows the node kinds Category, Integer, Float,
+/// Boolean, Command, Enumeration with EnumEntry, String, Register, IntReg, FloatReg, StringReg, IntSwissKnife and
+/// Port, and refuses all others.
+class KOVRA_API CNodeMapFactory {
+public:
+    /// Keeps a copy of the description.
+    /// \throws InvalidArgumentException for null \p data, RuntimeException for an archive that cannot be unpacked.
+    CNodeMapFactory(ContentKind kind, const void* data, size_t size);
+
+    /// A new map, independent of all others. The caller disposes of it through IDestroy.
+    /// \throws RuntimeException for a faulty description, naming the node or the cause.
+    INodeMap* CreateNodeMap(const GenICam::gcstring& deviceName = "Device") const;
+
+    /// A new map without nodes, owned in the same way.
+    static INodeMap* CreateEmptyNodeMap();
+
+private:
+    GenICam::gcstring m_xml;
+};
+
+}  // namespace GenApi
