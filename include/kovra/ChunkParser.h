@@ -75,7 +75,7 @@ protected:
     /// Takes ownership of \p adapter.
     /// \throws InvalidArgumentException if it is null.
     explicit CChunkParser(GenApi::CChunkAdapter* adapter);
-    /// Detaches the buffer. A derived parser that owns the adapter's node map must have done so before that goes.
+    /// Detaches the buffer, and ignores a failure to do so.
     virtual ~CChunkParser();
 
     std::shared_ptr<GenApi::CChunkAdapter> m_adapter;

@@ -4,6 +4,7 @@
 /// The whole interface, except the parameter sets that only clients use (see kovra/parametersets/).
 
 #include <genicam/GenICam.h>
+#include <kovra/ChunkParser.h>
 #include <kovra/DefaultInterface.h>
 #include <kovra/Device.h>
 #include <kovra/DeviceAccessMode.h>
@@ -11,17 +12,25 @@
 #include <kovra/DeviceFactory.h>
 #include <kovra/DeviceInfo.h>
 #include <kovra/EventGrabber.h>
+#include <kovra/GrabResultData.h>
+#include <kovra/GrabResultPtr.h>
+#include <kovra/Image.h>
 #include <kovra/Info.h>
 #include <kovra/Interface.h>
 #include <kovra/InterfaceInfo.h>
 #include <kovra/InverseSemaphore.h>
 #include <kovra/KovraBase.h>
+#include <kovra/KovraDataComponent.h>
+#include <kovra/KovraDataContainer.h>
 #include <kovra/KovraSettings.h>
 #include <kovra/List.h>
 #include <kovra/ListIterator.h>
 #include <kovra/Logging.h>
+#include <kovra/PixelType.h>
+#include <kovra/PixelTypeMapper.h>
 #include <kovra/Properties.h>
 #include <kovra/PropertyBag.h>
+#include <kovra/Result.h>
 #include <kovra/SharedByteBuffer.h>
 #include <kovra/StaticDefectPixel.h>
 #include <kovra/StreamGrabber.h>

@@ -78,4 +78,12 @@ private:
     std::unique_ptr<CKovraDataComponentImpl> m_impl;  // Never null.
 };
 
+extern template class TList<CKovraDataComponent>;
+
+/// A list of data components.
+class KOVRA_API KovraDataComponentList : public TList<CKovraDataComponent> {
+public:
+    using TList::TList;
+};
+
 }  // namespace Kovra
