@@ -4,18 +4,25 @@
 /// The whole interface, except the parameter sets that only clients use (see kovra/parametersets/).
 
 #include <genicam/GenICam.h>
+#include <kovra/ArrayParameter.h>
+#include <kovra/BooleanParameter.h>
 #include <kovra/ChunkParser.h>
+#include <kovra/CommandParameter.h>
 #include <kovra/DefaultInterface.h>
 #include <kovra/Device.h>
 #include <kovra/DeviceAccessMode.h>
 #include <kovra/DeviceClass.h>
 #include <kovra/DeviceFactory.h>
 #include <kovra/DeviceInfo.h>
+#include <kovra/EnumParameter.h>
+#include <kovra/EnumParameterT.h>
 #include <kovra/EventGrabber.h>
+#include <kovra/FloatParameter.h>
 #include <kovra/GrabResultData.h>
 #include <kovra/GrabResultPtr.h>
 #include <kovra/Image.h>
 #include <kovra/Info.h>
+#include <kovra/IntegerParameter.h>
 #include <kovra/Interface.h>
 #include <kovra/InterfaceInfo.h>
 #include <kovra/InverseSemaphore.h>
@@ -26,6 +33,8 @@
 #include <kovra/List.h>
 #include <kovra/ListIterator.h>
 #include <kovra/Logging.h>
+#include <kovra/NodeMapTools.h>
+#include <kovra/Parameter.h>
 #include <kovra/PixelType.h>
 #include <kovra/PixelTypeMapper.h>
 #include <kovra/Properties.h>
@@ -34,6 +43,7 @@
 #include <kovra/SharedByteBuffer.h>
 #include <kovra/StaticDefectPixel.h>
 #include <kovra/StreamGrabber.h>
+#include <kovra/StringParameter.h>
 #include <kovra/ThreadPriority.h>
 #include <kovra/TlFactory.h>
 #include <kovra/TlInfo.h>
