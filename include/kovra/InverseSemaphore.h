@@ -11,6 +11,9 @@ public:
     /// No users yet, and at most \p maximum.
     explicit CInverseSemaphore(unsigned int maximum = 10);
 
+    /// May follow a successful WaitForClearance at once.
+    ~CInverseSemaphore();
+
     /// Count a user in, or out, and return the new count.
     /// \throws LogicalErrorException beyond the maximum, or below zero.
     unsigned int Increment();

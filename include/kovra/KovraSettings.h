@@ -11,7 +11,7 @@ public:
     /// Returns false, and leaves \p value alone, if there is no such setting.
     static bool GetSetting(const char* name, GenICam::gcstring& value);
 
-    /// Adds or replaces a setting. Returns true, unless the name is null.
+    /// Adds or replaces a setting. Always returns true.
     static bool SetSetting(const char* name, const GenICam::gcstring& value);
 
     /// Removes all settings.

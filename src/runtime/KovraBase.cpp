@@ -1,11 +1,16 @@
 // Starts and stops the library. This is the one file that may include from the folders above runtime/.
 
+#include "runtime/LogCategories.h"
+#include "runtime/Resources.h"
+#include "runtime/SettingsStore.h"
+
 namespace Kovra {
 
 // The process-wide objects. They are built in this order when the library is loaded, and destroyed in the reverse
 // order when it is unloaded.
 
-// (slot: logging category table, then its lock)
+LogCategoryTable g_logCategories;
+std::recursive_mutex g_logCategoryLock;
 
 // (slot: binding-rules registry mutex)
 
@@ -13,10 +18,11 @@ namespace Kovra {
 
 // (slot: InvalidEmptyImage)
 
-// (slot: settings lock, then the settings map)
+GenApi::CLock g_settingsLock;
+std::map<gcstring, gcstring> g_settings;
 
 // (slot: list of loaded transport-layer libraries)
 
-// (slot: registration of the embedded-file provider)
+const ResourceProviderRegistration g_embeddedFileProvider(FindEmbeddedFile);
 
 }  // namespace Kovra

@@ -40,7 +40,7 @@ public:
     CXmlNode GetNextSibling() const;
 
 private:
-    /// Parses a new document with \p parse, and returns the parser's error number if that fails.
+    /// Stands for a new document if \p parse succeeds on it; else stores the parser's error number.
     template <class Parse>
     bool Load(Parse parse, int& error);
 

@@ -1,0 +1,102 @@
+#include <array>
+#include <atomic>
+#include <mutex>
+#include <string>
+
+#include <boost/filesystem/operations.hpp>
+
+#include <kovra/Utilities.h>
+
+#include "platform/Environment.h"
+#include "platform/Module.h"
+
+namespace Kovra {
+namespace {
+
+// One folder, found on first use. It needs no destructor, so its text outlives every static object of the process.
+class CachedFolder {
+public:
+    constexpr CachedFolder(std::string (*find)(), const char* tooLong) : m_find(find), m_tooLong(tooLong) {}
+
+    const char* Get() {
+        if (m_filled.load(std::memory_order_acquire)) {
+            return m_text.data();
+        }
+        const std::lock_guard lock(m_mutex);
+        if (!m_filled.load(std::memory_order_relaxed)) {
+            const std::string path = m_find();
+            if (path.size() >= m_text.size()) {
+                GENICAM_THROW(GenericException, "%s", m_tooLong);
+            }
+            if (path.empty()) {
+                return "";
+            }
+            path.copy(m_text.data(), path.size());
+            m_filled.store(true, std::memory_order_release);
+        }
+        return m_text.data();
+    }
+
+private:
+    std::string (*m_find)();
+    const char* m_tooLong;
+    std::mutex m_mutex;  // Guards m_text until m_filled is set; then that never changes.
+    std::array<char, 260> m_text{};
+    std::atomic<bool> m_filled = false;
+};
+
+std::string FindBaseFolder() {
+    const boost::filesystem::path module = Platform::ThisModulePath();
+    if (module.empty()) {
+        GENICAM_THROW(RuntimeException, "Failed to determine the directory of kovra base.");
+    }
+    return module.parent_path().string();
+}
+
+std::string VariableOrBaseFolder(const char* variable) {
+    const auto value = Platform::ReadEnvironmentVariable(variable);
+    return value ? *value : getKovraFolderPath(FolderType_Base);
+}
+
+std::string FindRulesFolder() {
+    if (const auto value = Platform::ReadEnvironmentVariable("KOVRA_CONFIG_FILE_REGISTRY_PATH")) {
+        return *value;
+    }
+    const std::string base = getKovraFolderPath(FolderType_Base);
+    const std::array candidates = {base + "/ConfigFileRegistry", base + "/../ConfigFileRegistry",
+                                   base + "/../../ConfigFileRegistry"};
+    for (const std::string& candidate : candidates) {
+        boost::system::error_code ignored;
+        if (boost::filesystem::exists(candidate, ignored)) {
+            return candidate;
+        }
+    }
+    return candidates.front();
+}
+
+constinit CachedFolder g_baseFolder(FindBaseFolder, "Kovra base directory path too long");
+constinit CachedFolder g_defaultCdfFolder([] { return VariableOrBaseFolder("KOVRA_DEFAULT_CDF_DIR"); },
+                                          "Kovra default camera description directory path too long");
+constinit CachedFolder g_rulesFolder(FindRulesFolder, "KovraConfigFileRegistry path too long");
+constinit CachedFolder g_transportLayerFolder([] { return VariableOrBaseFolder("KOVRA_TL_PATH"); },
+                                              "KovraTL path too long");
+
+// By FolderType.
+constexpr std::array kFolders = {&g_baseFolder,           &g_defaultCdfFolder, &g_baseFolder, &g_rulesFolder,
+                                 &g_transportLayerFolder, &g_baseFolder,       &g_baseFolder};
+
+}  // namespace
+
+const char* getKovraFolderPath(FolderType type) {
+    const auto index = static_cast<size_t>(type);
+    if (index >= kFolders.size()) {
+        GENICAM_THROW(GenericException, "Unknown path type.");
+    }
+    return kFolders[index]->Get();
+}
+
+const char* getKovraPathListDelimiter() { return ";"; }
+
+const char* getKovraPathSeperator() { return "/"; }
+
+}  // namespace Kovra

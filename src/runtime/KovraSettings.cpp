@@ -1,0 +1,79 @@
+#include <optional>
+#include <string>
+
+#include <boost/filesystem/operations.hpp>
+
+#include <kovra/KovraSettings.h>
+#include <kovra/Utilities.h>
+
+#include "runtime/SettingsStore.h"
+#include "runtime/XmlNode.h"
+
+namespace Kovra {
+namespace {
+
+constexpr char kFileName[] = "kovra.xml";
+
+// With a separator at its end.
+std::optional<std::string> FindSettingsFolder() {
+    const std::string base = getKovraFolderPath(FolderType_Base);
+    for (const std::string& folder : {base + "/", base + "/../"}) {
+        boost::system::error_code ignored;
+        if (boost::filesystem::exists(folder + kFileName, ignored)) {
+            return folder;
+        }
+    }
+    return std::nullopt;
+}
+
+void ReadSettingsFile(const std::string& path) {
+    CXmlNode root;
+    root.LoadFromFile(path);
+    if (root.GetName() != "settings") {
+        return;
+    }
+    for (CXmlNode child = root.GetFirstChild(); child.IsValid(); child = child.GetNextSibling()) {
+        const CXmlNode name = child.GetAttribute("name");
+        const CXmlNode content = child.GetFirstChild();
+        if (child.GetName() == "setting" && name.IsValid() && content.IsValid()) {
+            CKovraSettings::SetSetting(name.GetValue().c_str(), content.GetValue());
+        }
+    }
+}
+
+}  // namespace
+
+bool CKovraSettings::GetSetting(const char* name, gcstring& value) {
+    const GenApi::AutoLock lock(g_settingsLock);
+    const auto found = g_settings.find(name);
+    if (found == g_settings.end()) {
+        return false;
+    }
+    value = found->second;
+    return true;
+}
+
+bool CKovraSettings::SetSetting(const char* name, const gcstring& value) {
+    const GenApi::AutoLock lock(g_settingsLock);
+    g_settings.insert_or_assign(name, value);
+    return true;
+}
+
+void CKovraSettings::ClearSettings() {
+    const GenApi::AutoLock lock(g_settingsLock);
+    g_settings.clear();
+}
+
+void CKovraSettings::UpdateSettings() {
+    const GenApi::AutoLock lock(g_settingsLock);
+    try {
+        if (const std::optional<std::string> folder = FindSettingsFolder()) {
+            SetSetting("SettingsDirectory", *folder);
+            ReadSettingsFile(*folder + kFileName);
+        }
+    } catch (...) {
+        // A faulty settings file must not keep the cameras from working.
+    }
+}
+
+}  // namespace Kovra

@@ -1,0 +1,76 @@
+#include "runtime/Resources.h"
+
+#include <bit>
+#include <map>
+#include <mutex>
+#include <string_view>
+
+#include "runtime/EmbeddedFiles.h"
+
+namespace Kovra {
+namespace {
+
+// Keeps a handle from being mistaken for an address. Its upper bits are in no address, so no handle is 0.
+constexpr uint64_t kHandleMask = 0x4B6F'7672'0000'0000;
+
+struct ProviderRegistry {
+    std::recursive_mutex mutex;  // Guards the map. A provider is called with it held, and may use the registry.
+    std::map<uint64_t, ResourceProvider> providers;
+};
+
+// The library's own registration at load is the first use, so the registry is destroyed after that is withdrawn.
+ProviderRegistry& Registry() {
+    static ProviderRegistry registry;
+    return registry;
+}
+
+}  // namespace
+
+uint64_t RegisterResourceProvider(ResourceProvider provider) {
+    if (provider == nullptr) {
+        return 0;
+    }
+    const uint64_t handle = std::bit_cast<uint64_t>(provider) ^ kHandleMask;
+    const std::lock_guard lock(Registry().mutex);
+    return Registry().providers.emplace(handle, provider).second ? handle : 0;
+}
+
+void UnregisterResourceProvider(uint64_t handle) {
+    const std::lock_guard lock(Registry().mutex);
+    Registry().providers.erase(handle);
+}
+
+const void* FindEmbeddedResource(const char* name, size_t* size) {
+    if (name == nullptr) {
+        return nullptr;
+    }
+    const std::lock_guard lock(Registry().mutex);
+    const auto& providers = Registry().providers;
+    // By handle, as a provider may unregister itself and take an iterator with it.
+    uint64_t handle = 0;
+    for (auto next = providers.begin(); next != providers.end(); next = providers.upper_bound(handle)) {
+        handle = next->first;
+        size_t sizeWithZero = 1;
+        if (const void* content = next->second(name, &sizeWithZero)) {
+            if (size != nullptr) {
+                *size = sizeWithZero - 1;
+            }
+            return content;
+        }
+    }
+    return nullptr;
+}
+
+const void* FindEmbeddedFile(const char* name, size_t* size) {
+    for (const EmbeddedFile& file : kEmbeddedFiles) {
+        if (name != nullptr && std::string_view(name) == file.name) {
+            if (size != nullptr) {
+                *size = file.size;
+            }
+            return kEmbeddedData + file.offset;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace Kovra
