@@ -120,8 +120,14 @@ $attachments
 }  // namespace $namespace
 """)
 
+# With the bases' constructors and destructors inlined, GCC drops the virtual tables that serve only a half-built
+# object. They would be three quarters of the library's data, which the loader relocates in every process.
 ENUMERATION_CLASS = Template("""
 class ${name}EnumParameter final : public Kovra::CEnumParameterT<${name}Enums> {
+public:
+    [[gnu::flatten, gnu::noinline]] ${name}EnumParameter() = default;
+    [[gnu::flatten, gnu::noinline]] ~${name}EnumParameter() override = default;
+
     const Table_t& GetTable() const override {
         static constexpr TableEntry_t kEntries[] = {
 $entries
