@@ -7,8 +7,8 @@
 /// the node's limits; with \c ignoreCache it goes to the port even if a register has the value cached.
 ///
 /// A write with \c verify throws AccessException unless the node is writable, and OutOfRangeException for a value
-/// outside the limits or off the increment. Without, it checks none of that: this is how the owner of a map sets a
-/// feature that is read-only to others. Assignment operators verify.
+/// outside the limits or off an integer's increment. Without, it checks none of that: this is how the owner of a map
+/// sets a feature that is read-only to others. Assignment operators verify.
 
 #include <cstdint>
 #include <vector>
@@ -87,7 +87,8 @@ protected:
     IInteger& operator=(const IInteger&) = default;
 };
 
-/// Float and FloatReg nodes. Limits and lists behave as those of IInteger.
+/// Float and FloatReg nodes. Limits and lists behave as those of IInteger. The increment is advice: a value between
+/// two steps is taken, as few steps can be hit exactly.
 class KOVRA_API IFloat : public virtual IValue {
 public:
     virtual void SetValue(double value, bool verify = true) = 0;

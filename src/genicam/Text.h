@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 
 namespace GenICam {
 
@@ -24,6 +25,15 @@ std::optional<uint64_t> ParseDigits(std::string_view text, int base);
 std::optional<int64_t> ParseInteger(std::string_view text);
 
 std::optional<double> ParseFloat(std::string_view text);
+
+template <class Number>
+std::optional<Number> ParseNumber(std::string_view text) {
+    if constexpr (std::is_integral_v<Number>) {
+        return ParseInteger(text);
+    } else {
+        return ParseFloat(text);
+    }
+}
 
 /// "true", "false", "1" or "0".
 std::optional<bool> ParseBoolean(std::string_view text);

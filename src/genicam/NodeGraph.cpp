@@ -1,0 +1,111 @@
+#include "genicam/NodeGraph.h"
+
+#include <array>
+#include <iterator>
+
+#include <genicam/Exception.h>
+
+#include "genicam/BaseNode.h"
+
+namespace GenApi {
+
+NodeGraph::NodeGraph() = default;
+
+NodeGraph::~NodeGraph() = default;
+
+std::string_view NodeGraph::Keep(std::string_view text) {
+    auto* const copy = static_cast<char*>(m_arena.allocate(text.size() + 1, 1));
+    copy[text.copy(copy, text.size())] = '\0';
+    return {copy, text.size()};
+}
+
+void NodeGraph::Add(std::unique_ptr<BaseNode> node) {
+    if (!m_byName.emplace(node->m_name, node.get()).second) {
+        node->Refuse("its name is used twice");
+    }
+    node->m_index = m_nodes.size();
+    m_nodes.push_back(std::move(node));
+}
+
+void NodeGraph::Seal() { m_reached.reserve(m_nodes.size()); }
+
+BaseNode* NodeGraph::Find(std::string_view name) const {
+    const auto found = m_byName.find(name);
+    return found != m_byName.end() ? found->second : nullptr;
+}
+
+CallbackHandle NodeGraph::AdmitCallback() {
+    for (DueCallbacks* due : {&m_dueInside, &m_dueOutside}) {
+        if (due->capacity() <= m_callbackCount) {
+            due->reserve(2 * m_callbackCount + 8);
+        }
+    }
+    ++m_callbackCount;
+    return ++m_lastHandle;
+}
+
+void NodeGraph::Spread(std::span<BaseNode* const> origins) {
+    Reach(origins);
+    const size_t first = m_dueInside.size();
+    for (const BaseNode* node : m_reached) {
+        for (const auto& registration : node->m_callbacks) {
+            (registration->Type() == CallbackType_InsideLock ? m_dueInside : m_dueOutside).emplace_back(registration);
+        }
+    }
+    if (m_dueInside.size() > first) {
+        FireInsideLock(first);
+    }
+}
+
+void NodeGraph::Reach(std::span<BaseNode* const> origins) {
+    const uint64_t change = ++m_changeCount;
+    m_reached.clear();
+    for (BaseNode* origin : origins) {
+        origin->m_lastChange = change;
+        m_reached.push_back(origin);
+    }
+    for (size_t next = 0; next < m_reached.size(); ++next) {
+        for (BaseNode* dependant : m_reached[next]->m_dependants) {
+            if (dependant->m_lastChange != change) {
+                dependant->m_lastChange = change;
+                dependant->DropCache();
+                m_reached.push_back(dependant);
+            }
+        }
+    }
+}
+
+void NodeGraph::FireInsideLock(size_t first) {
+    std::exception_ptr failure;
+    // By index: a callback that writes or registers may move the stack.
+    for (size_t i = first; i < m_dueInside.size(); ++i) {
+        Registration::Call(m_dueInside[i], failure);
+    }
+    m_dueInside.resize(first);
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+}
+
+void NodeGraph::UnlockAndFire() {
+    // The list moves to the stack: once the lock is released other threads reuse the graph's, and a callback may even
+    // destroy the graph.
+    alignas(std::max_align_t) std::array<std::byte, 4096> room;
+    std::pmr::monotonic_buffer_resource arena(room.data(), room.size());
+    std::pmr::vector<std::weak_ptr<Registration>> due(&arena);
+    {
+        const std::unique_ptr<CLock, void (*)(CLock*)> held(&m_lock, [](CLock* lock) { lock->Unlock(); });
+        due.assign(std::make_move_iterator(m_dueOutside.begin()), std::make_move_iterator(m_dueOutside.end()));
+        m_dueOutside.clear();
+    }
+
+    std::exception_ptr failure;
+    for (const auto& registration : due) {
+        Registration::Call(registration, failure);
+    }
+    if (failure && std::uncaught_exceptions() == 0) {
+        std::rethrow_exception(failure);
+    }
+}
+
+}  // namespace GenApi

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <memory>
+#include <memory_resource>
+#include <span>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <genicam/Lock.h>
+
+#include "genicam/Callbacks.h"
+
+namespace GenApi {
+
+class BaseNode;
+
+/// The nodes of one map, their lock, and the spreading of a change among them.
+/// Which nodes there are, and how they are linked, is fixed once the description is loaded.
+class NodeGraph {
+public:
+    NodeGraph();
+    ~NodeGraph();
+
+    /// A copy of \p text, followed by a zero, that lives as long as the graph.
+    std::string_view Keep(std::string_view text);
+    /// \throws RuntimeException if the node's name is taken.
+    void Add(std::unique_ptr<BaseNode> node);
+    /// Ends loading: sets aside all that a change will need.
+    void Seal();
+
+    BaseNode* Find(std::string_view name) const;
+    const std::vector<std::unique_ptr<BaseNode>>& Nodes() const { return m_nodes; }
+    CLock& Lock() { return m_lock; }
+
+    /// Within an Operation: drops the caches of all that depends on \p origins, and fires or queues the callbacks of
+    /// both, once for each node.
+    void Spread(std::span<BaseNode* const> origins);
+
+    /// Under the lock: these two count the registrations, so that there is room for all of them to fall due.
+    CallbackHandle AdmitCallback();
+    void DismissCallback() { --m_callbackCount; }
+
+private:
+    friend class Operation;
+    using DueCallbacks = std::vector<std::weak_ptr<Registration>>;
+
+    void Reach(std::span<BaseNode* const> origins);
+    void FireInsideLock(size_t first);
+    void UnlockAndFire();
+
+    std::pmr::monotonic_buffer_resource m_arena;
+    std::vector<std::unique_ptr<BaseNode>> m_nodes;
+    std::pmr::unordered_map<std::string_view, BaseNode*> m_byName{&m_arena};
+
+    CLock m_lock;  // guards the members below, and all that changes in the nodes
+    int m_operationDepth = 0;
+    uint64_t m_changeCount = 0;
+    std::vector<BaseNode*> m_reached;
+    DueCallbacks m_dueInside;  // a stack: a callback's own writes put theirs on top
+    DueCallbacks m_dueOutside;
+    size_t m_callbackCount = 0;
+    CallbackHandle m_lastHandle = 0;
+};
+
+/// The scope of one public call of a node. It holds the lock, and the outermost one ends by firing the callbacks that
+/// want the lock released. Reads need it too, as a port may change other nodes while it is read.
+class Operation {
+public:
+    explicit Operation(NodeGraph& graph) : m_graph(graph) {
+        m_graph.m_lock.Lock();
+        ++m_graph.m_operationDepth;
+    }
+
+    /// Passes on a callback's exception, unless another one is already on its way.
+    ~Operation() noexcept(false) {
+        if (--m_graph.m_operationDepth == 0 && !m_graph.m_dueOutside.empty()) {
+            m_graph.UnlockAndFire();
+        } else {
+            m_graph.m_lock.Unlock();
+        }
+    }
+
+    Operation(const Operation&) = delete;
+    Operation& operator=(const Operation&) = delete;
+
+private:
+    NodeGraph& m_graph;
+};
+
+}  // namespace GenApi

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "genicam/Scalar.h"
+
+namespace GenApi {
+
+/// What integers and floats share: limits, increment, valid values and presentation. Where the description leaves
+/// one of them out, that of the value source holds. Derived classes say where the value is kept.
+template <class T, class Interface>
+class NumberNode : public Scalar<T>, public Interface {
+public:
+    using Scalar<T>::Scalar;
+
+    void SetValue(T value, bool verify) final;
+    Interface& operator=(T value) final;
+    T GetValue(bool verify, bool ignoreCache) final;
+    T operator()() final { return GetValue(false, false); }
+    T operator*() final { return GetValue(false, false); }
+    T GetMin() final;
+    T GetMax() final;
+    EIncMode GetIncMode() final;
+    T GetInc() final;
+    std::vector<T> GetListOfValidValues(bool bounded) final;
+    ERepresentation GetRepresentation() final;
+    void ImposeMin(T value) final { Impose(m_imposed.min, value); }
+    void ImposeMax(T value) final { Impose(m_imposed.max, value); }
+
+    bool Configure(const Property& property) override;
+    void Complete() override;
+
+    void Write(T value, bool verify) final;
+    Range<T> Limits() final;
+    std::optional<T> Increment() final;
+
+protected:
+    /// Keeps \p value, and announces the change.
+    virtual void Store(T value, bool verify) = 0;
+    /// What the place where the value is kept can hold.
+    virtual Range<T> StorageLimits() { return {}; }
+    virtual std::optional<T> StorageIncrement() { return std::nullopt; }
+
+    std::string_view Unit() const;
+    void CheckRange(T value, const Range<T>& range) const;
+
+private:
+    void Check(T value);
+    void Impose(T& limit, T value);
+    T ReadLimit(const Operand<T>& limit) const;
+    const std::vector<T>& ValidValues() const;
+
+    Operand<T> m_min;
+    Operand<T> m_max;
+    Operand<T> m_increment;
+    std::vector<T> m_validValues;  // ascending
+    std::optional<ERepresentation> m_representation;
+    std::string_view m_unit;
+    NumberNode* m_sourceOfSameType = nullptr;
+    Range<T> m_imposed;  // guarded by the graph's lock
+};
+
+extern template class NumberNode<int64_t, IInteger>;
+extern template class NumberNode<double, IFloat>;
+
+/// Any node that offers IInteger.
+class IntegerNode : public NumberNode<int64_t, IInteger> {
+public:
+    using NumberNode::NumberNode;
+
+    gcstring ToString(bool verify, bool ignoreCache) final;
+    void FromString(const gcstring& value, bool verify) final;
+    gcstring GetUnit() final { return gcstring(Unit()); }
+};
+
+/// Any node that offers IFloat.
+class FloatNode : public NumberNode<double, IFloat> {
+public:
+    using NumberNode::NumberNode;
+
+    gcstring ToString(bool verify, bool ignoreCache) final;
+    void FromString(const gcstring& value, bool verify) final;
+    bool HasInc() final { return GetIncMode() == IncMode_Fixed; }
+    gcstring GetUnit() const final { return gcstring(Unit()); }
+    EDisplayNotation GetDisplayNotation() const final { return m_notation; }
+    int64_t GetDisplayPrecision() const final { return m_precision; }
+
+    bool Configure(const Property& property) override;
+
+private:
+    EDisplayNotation m_notation = DisplayNotation_Automatic;
+    int m_precision = 6;
+};
+
+/// The kinds Integer and Float: the value is the node's own, or that of another node.
+template <class Base, class T>
+class PlainNumber final : public WithValue<Base, T> {
+public:
+    using WithValue<Base, T>::WithValue;
+
+    T Read(bool ignoreCache) override { return this->m_value.Read(ignoreCache); }
+
+private:
+    void Store(T value, bool verify) override { this->m_value.Write(*this, value, verify); }
+    Range<T> StorageLimits() override { return this->m_value.Limits(); }
+    std::optional<T> StorageIncrement() override { return this->m_value.Increment(); }
+};
+
+}  // namespace GenApi

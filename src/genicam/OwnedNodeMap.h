@@ -1,0 +1,31 @@
+#pragma once
+
+#include <memory>
+
+#include <genicam/NodeMap.h>
+
+#include "genicam/NodeGraph.h"
+
+namespace GenApi {
+
+/// What the factory hands out. Chunk adapters share the graph, so that they may outlive the map.
+class OwnedNodeMap final : public INodeMap, public IDestroy {
+public:
+    explicit OwnedNodeMap(GenICam::gcstring deviceName) : m_deviceName(std::move(deviceName)) {}
+    ~OwnedNodeMap() override;
+
+    INode* GetNode(const GenICam::gcstring& name) const override;
+    void GetNodes(node_vector& nodes) const override;
+    bool Connect(IPort* port, const GenICam::gcstring& portName) override;
+    GenICam::gcstring GetDeviceName() const override { return m_deviceName; }
+    CLock& GetLock() const override { return m_graph->Lock(); }
+    void Destroy() override { delete this; }
+
+    const std::shared_ptr<NodeGraph>& Graph() const { return m_graph; }
+
+private:
+    const GenICam::gcstring m_deviceName;
+    const std::shared_ptr<NodeGraph> m_graph = std::make_shared<NodeGraph>();
+};
+
+}  // namespace GenApi

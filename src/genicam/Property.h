@@ -1,0 +1,82 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "genicam/BaseNode.h"
+#include "genicam/Text.h"
+
+namespace tinyxml2 {
+class XMLElement;
+}
+
+namespace GenApi {
+
+class ReferenceCheck;
+
+/// What a reference means for the node that makes it.
+enum class Link {
+    Needs,     ///< its value or access mode is worked out from the target
+    Watches,   ///< it counts as changed when the target changes; this may go round in a circle, as limits often do
+    Selects,   ///< the target counts as changed when it changes
+    Contains,  ///< the target stands under it in the feature tree
+    Mentions,  ///< no more than that
+};
+
+/// One child element in the description of a node. Each conversion refuses the description if the text does not fit.
+class Property {
+public:
+    Property(const tinyxml2::XMLElement& element, BaseNode& owner, ReferenceCheck& check);
+
+    bool Is(std::string_view name) const { return m_name == name; }
+    /// Whether this is the form that gives \p name by reference: "pMin" for "Min".
+    bool RefersFor(std::string_view name) const { return m_name.starts_with('p') && m_name.substr(1) == name; }
+    const char* Name() const { return m_name.data(); }
+
+    std::string_view RawText() const;
+    std::string_view Text() const { return GenICam::Trim(RawText()); }
+    /// These two live as long as the node.
+    std::string_view KeptText() const { return m_owner.Graph().Keep(Text()); }
+    std::string_view KeptAttribute(const char* name) const;
+
+    template <class Value>
+    Value Checked(const std::optional<Value>& parsed) const {
+        if (!parsed) {
+            RefuseText("is not a valid value");
+        }
+        return *parsed;
+    }
+
+    template <class Number>
+    Number As() const {
+        return Checked(GenICam::ParseNumber<Number>(RawText()));
+    }
+
+    template <class Value, size_t Count>
+    Value OneOf(const GenICam::Keyword<Value> (&keywords)[Count]) const {
+        return Checked(GenICam::ParseKeyword(Text(), keywords));
+    }
+
+    /// The node that the text names, now linked to the owner.
+    BaseNode& Target(Link link) const;
+
+    template <class Kind>
+    Kind& TargetOfKind(Link link) const {
+        auto* const target = dynamic_cast<Kind*>(&Target(link));
+        if (target == nullptr) {
+            RefuseKind();
+        }
+        return *target;
+    }
+
+    [[noreturn]] void RefuseKind() const { RefuseText("is a node of the wrong kind"); }
+    [[noreturn]] void RefuseText(const char* reason) const;
+
+private:
+    const tinyxml2::XMLElement& m_element;
+    std::string_view m_name;
+    BaseNode& m_owner;
+    ReferenceCheck& m_check;
+};
+
+}  // namespace GenApi

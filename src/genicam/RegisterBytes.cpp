@@ -1,0 +1,75 @@
+#include "genicam/RegisterBytes.h"
+
+namespace GenApi {
+
+bool RegisterBytes::Configure(const Property& property) {
+    static constexpr GenICam::Keyword<EAccessMode> kAccessModes[] = {{"RW", RW}, {"RO", RO}, {"WO", WO}};
+    static constexpr GenICam::Keyword<Caching> kCachings[] = {
+        {"NoCache", Caching::None}, {"WriteThrough", Caching::WriteThrough}, {"WriteAround", Caching::WriteAround}};
+
+    if (property.Is("Address")) {
+        m_constantAddress += static_cast<uint64_t>(property.As<int64_t>());
+    } else if (property.Is("pAddress")) {
+        m_addressNodes.push_back(&property.TargetOfKind<Scalar<int64_t>>(Link::Needs));
+    } else if (property.Is("pPort")) {
+        m_port = &property.TargetOfKind<PortNode>(Link::Needs);
+    } else if (property.Is("AccessMode")) {
+        m_declaredAccess = property.OneOf(kAccessModes);
+    } else if (property.Is("Cachable")) {
+        m_caching = property.OneOf(kCachings);
+    } else {
+        return m_length.Configure(property, "Length", Link::Needs);
+    }
+    return true;
+}
+
+std::vector<BaseNode*> RegisterBytes::Complete(const BaseNode& owner) const {
+    if (m_port == nullptr || !m_length.IsGiven()) {
+        owner.Refuse("it has no %s", m_port == nullptr ? "pPort" : "Length");
+    }
+    std::vector<BaseNode*> inputs(m_addressNodes.begin(), m_addressNodes.end());
+    if (m_length.Node() != nullptr) {
+        inputs.push_back(m_length.Node());
+    }
+    return inputs;
+}
+
+int64_t RegisterBytes::Address() const {
+    uint64_t address = m_constantAddress;
+    for (Scalar<int64_t>* node : m_addressNodes) {
+        address += static_cast<uint64_t>(node->Read(false));
+    }
+    return static_cast<int64_t>(address);
+}
+
+std::string RegisterBytes::Read(size_t count, size_t wholeLength, bool ignoreCache) {
+    // An address or length that comes from an uncached register changes unannounced.
+    const int64_t address = Address();
+    if (!ignoreCache && IsCached() && m_cachedAddress == address && m_cache.size() == wholeLength) {
+        return m_cache.substr(0, count);
+    }
+    std::string bytes(count, '\0');
+    m_state = CacheState::InTransfer;
+    m_port->ReadBytes(bytes.data(), address, std::ssize(bytes));
+    EndTransfer(address, bytes, count == wholeLength && m_caching != Caching::None);
+    return bytes;
+}
+
+void RegisterBytes::Write(std::string_view bytes, size_t wholeLength) {
+    const int64_t address = Address();
+    m_state = CacheState::InTransfer;
+    m_port->WriteBytes(bytes.data(), address, std::ssize(bytes));
+    EndTransfer(address, bytes, bytes.size() == wholeLength && m_caching == Caching::WriteThrough);
+}
+
+void RegisterBytes::EndTransfer(int64_t address, std::string_view bytes, bool cacheable) {
+    if (cacheable && m_state == CacheState::InTransfer) {
+        m_cache = bytes;
+        m_cachedAddress = address;
+        m_state = CacheState::Valid;
+    } else {
+        DropCache();
+    }
+}
+
+}  // namespace GenApi

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "genicam/PortNode.h"
+#include "genicam/Scalar.h"
+
+namespace GenApi {
+
+/// Where a register lies, and its cache. Bytes travel in a std::string, which holds a number without allocating.
+class RegisterBytes {
+public:
+    static constexpr int64_t kMaxLength = int64_t{16} << 20;
+
+    /// Takes the properties that all registers have.
+    bool Configure(const Property& property);
+    /// Refuses a register without a port or a length. Returns the nodes that give its address and length.
+    std::vector<BaseNode*> Complete(const BaseNode& owner) const;
+
+    EAccessMode Access() const { return Combine(m_declaredAccess, m_port->Access()); }
+    int64_t Address() const;
+    /// Not checked.
+    const Operand<int64_t>& Length() const { return m_length; }
+
+    /// These two transfer the first bytes of the register, which has \p wholeLength. Only all of them are cached.
+    std::string Read(size_t count, size_t wholeLength, bool ignoreCache);
+    void Write(std::string_view bytes, size_t wholeLength);
+
+    bool IsCached() const { return m_state == CacheState::Valid; }
+    void DropCache() { m_state = CacheState::Empty; }
+
+private:
+    enum class Caching { None, WriteThrough, WriteAround };
+    // InTransfer lets a port invalidate the very register that it is serving.
+    enum class CacheState { Empty, InTransfer, Valid };
+
+    void EndTransfer(int64_t address, std::string_view bytes, bool cacheable);
+
+    PortNode* m_port = nullptr;
+    uint64_t m_constantAddress = 0;
+    std::vector<Scalar<int64_t>*> m_addressNodes;  // added to the constant
+    Operand<int64_t> m_length;
+    EAccessMode m_declaredAccess = RO;
+    Caching m_caching = Caching::WriteThrough;
+
+    // Guarded by the graph's lock.
+    CacheState m_state = CacheState::Empty;
+    int64_t m_cachedAddress = 0;
+    std::string m_cache;
+};
+
+}  // namespace GenApi

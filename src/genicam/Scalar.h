@@ -1,0 +1,142 @@
+#pragma once
+
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <string_view>
+#include <type_traits>
+
+#include "genicam/BaseNode.h"
+#include "genicam/Property.h"
+
+namespace GenApi {
+
+/// Both ends included.
+template <class T>
+struct Range {
+    T min = std::numeric_limits<T>::lowest();
+    T max = std::numeric_limits<T>::max();
+
+    /// False for a value that is not a number.
+    bool Contains(T value) const { return value >= min && value <= max; }
+};
+
+/// A node that others can refer to for a number. \p T is int64_t or double.
+template <class T>
+class Scalar : public ValueNode {
+public:
+    using ValueNode::ValueNode;
+
+    /// Neither looks at the access mode: that of the node on top has covered it.
+    virtual T Read(bool ignoreCache) = 0;
+    virtual void Write(T value, bool verify) = 0;
+
+    virtual Range<T> Limits() { return {}; }
+    virtual std::optional<T> Increment() { return std::nullopt; }
+};
+
+/// A number in a description: a constant, or the value of another node. A float may come from an integer node.
+template <class T>
+class Operand {
+public:
+    Operand() = default;
+    explicit Operand(T constant) : m_constant(constant) {}
+
+    /// Takes \p property if it gives \p name, as a constant or by reference.
+    bool Configure(const Property& property, std::string_view name, Link link) {
+        if (property.Is(name)) {
+            m_constant = property.As<T>();
+        } else if (property.RefersFor(name)) {
+            ReferTo(property, link);
+        } else {
+            return false;
+        }
+        m_given = true;
+        return true;
+    }
+
+    bool IsGiven() const { return m_given; }
+    /// Null for a constant.
+    BaseNode* Node() const { return m_node != nullptr ? static_cast<BaseNode*>(m_node) : m_integer; }
+
+    T Read(bool ignoreCache = false) const {
+        if (m_node != nullptr) {
+            return m_node->Read(ignoreCache);
+        }
+        return kIsFloat && m_integer != nullptr ? static_cast<T>(m_integer->Read(ignoreCache)) : m_constant;
+    }
+
+    /// Writes the node referred to, or else the constant, which then is a change of \p owner.
+    void Write(BaseNode& owner, T value, bool verify) {
+        if (m_node != nullptr) {
+            m_node->Write(value, verify);
+        } else if (kIsFloat && m_integer != nullptr) {
+            m_integer->Write(Rounded(owner, static_cast<double>(value)), verify);
+        } else {
+            m_constant = value;
+            owner.Changed();
+        }
+    }
+
+    Range<T> Limits() const {
+        if (kIsFloat && m_integer != nullptr) {
+            const Range<int64_t> limits = m_integer->Limits();
+            return {static_cast<T>(limits.min), static_cast<T>(limits.max)};
+        }
+        return m_node != nullptr ? m_node->Limits() : Range<T>();
+    }
+
+    std::optional<T> Increment() const {
+        if (kIsFloat && m_integer != nullptr) {
+            return m_integer->Increment();
+        }
+        return m_node != nullptr ? m_node->Increment() : std::nullopt;
+    }
+
+private:
+    static constexpr bool kIsFloat = std::is_floating_point_v<T>;
+
+    void ReferTo(const Property& property, Link link) {
+        BaseNode& target = property.Target(link);
+        m_node = dynamic_cast<Scalar<T>*>(&target);
+        m_integer = m_node == nullptr ? dynamic_cast<Scalar<int64_t>*>(&target) : nullptr;
+        if (Node() == nullptr) {
+            property.RefuseKind();
+        }
+    }
+
+    static int64_t Rounded(const BaseNode& owner, double value) {
+        if (!Range<double>{-0x1p63, 0x1p63}.Contains(value)) {
+            GENICAM_THROW(OutOfRangeException, "Node '%s' cannot store %g in an integer.", owner.Name(), value);
+        }
+        // That is what the largest integer reads as.
+        return value == 0x1p63 ? std::numeric_limits<int64_t>::max() : std::llround(value);
+    }
+
+    Scalar<T>* m_node = nullptr;
+    Scalar<int64_t>* m_integer = nullptr;  // only where a float refers to an integer
+    T m_constant{};
+    bool m_given = false;
+};
+
+/// Adds to \p Base the value that a description gives as Value or pValue.
+template <class Base, class T = int64_t>
+class WithValue : public Base {
+public:
+    using Base::Base;
+
+    bool Configure(const Property& property) override {
+        if (!m_value.Configure(property, "Value", Link::Needs)) {
+            return Base::Configure(property);
+        }
+        if (BaseNode* const source = m_value.Node()) {
+            this->SetValueSource(*source);
+        }
+        return true;
+    }
+
+protected:
+    Operand<T> m_value;
+};
+
+}  // namespace GenApi
