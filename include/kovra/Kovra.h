@@ -8,6 +8,7 @@
 #include <kovra/BooleanParameter.h>
 #include <kovra/ChunkParser.h>
 #include <kovra/CommandParameter.h>
+#include <kovra/ConfigFileRegistry.h>
 #include <kovra/DefaultInterface.h>
 #include <kovra/Device.h>
 #include <kovra/DeviceAccessMode.h>

@@ -1,5 +1,6 @@
 // Starts and stops the library. This is the one file that may include from the folders above runtime/.
 
+#include "binding/RegistryMutex.h"
 #include "runtime/LogCategories.h"
 #include "runtime/Resources.h"
 #include "runtime/SettingsStore.h"
@@ -12,7 +13,7 @@ namespace Kovra {
 LogCategoryTable g_logCategories;
 std::recursive_mutex g_logCategoryLock;
 
-// (slot: binding-rules registry mutex)
+std::mutex g_configFileRegistryMutex;
 
 // (slot: initialisation lock, then the unload check)
 
