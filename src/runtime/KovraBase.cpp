@@ -1,6 +1,7 @@
 // Starts and stops the library. This is the one file that may include from the folders above runtime/.
 
 #include "binding/RegistryMutex.h"
+#include "imagedata/EmptyImage.h"
 #include "runtime/LogCategories.h"
 #include "runtime/Resources.h"
 #include "runtime/SettingsStore.h"
@@ -17,7 +18,7 @@ std::mutex g_configFileRegistryMutex;
 
 // (slot: initialisation lock, then the unload check)
 
-// (slot: InvalidEmptyImage)
+const CEmptyImage InvalidEmptyImage;
 
 GenApi::CLock g_settingsLock;
 std::map<gcstring, gcstring> g_settings;

@@ -1,0 +1,57 @@
+#include "imagedata/GenDCDescriptor.h"
+
+#include <algorithm>
+
+namespace Kovra::GenDC {
+namespace {
+
+std::optional<Bytes> FindData(const Descriptor& descriptor, uint64_t offset, uint64_t size) {
+    const Bytes memory = descriptor.DataMemory();
+    // An offset that leads to before the memory wraps round to a position far beyond it.
+    const uint64_t position = offset - DataOffset(descriptor.Header().Span().data(), memory.data());
+    if (position <= memory.size() && size <= memory.size() - position) {
+        return memory.subspan(position, size);
+    }
+    return size == 0 ? std::optional(Bytes()) : std::nullopt;
+}
+
+}  // namespace
+
+Descriptor::Descriptor(Bytes bytes, Bytes dataMemory)
+    : m_header(bytes.first(std::min<size_t>(bytes.size(), HeaderView(bytes).Get(Container::kDescriptorSize)))),
+      m_dataMemory(dataMemory) {}
+
+uint64_t DataOffset(const void* descriptor, const void* data) {
+    return reinterpret_cast<uintptr_t>(data) - reinterpret_cast<uintptr_t>(descriptor);
+}
+
+uint32_t GetGenDCComponentCount(const Descriptor& descriptor) {
+    return descriptor.Header().Get(Container::kComponentCount);
+}
+
+HeaderView GetGenDCComponentHeader(const Descriptor& descriptor, size_t index) {
+    if (index >= GetGenDCComponentCount(descriptor)) {
+        return {};
+    }
+    return descriptor.Header().At(descriptor.Header().Get(Container::kComponentOffsets[static_cast<uint32_t>(index)]));
+}
+
+uint32_t GetGenDCPartCount(HeaderView component) { return component.Get(Component::kPartCount); }
+
+HeaderView GetGenDCPartHeader(const Descriptor& descriptor, HeaderView component, size_t index) {
+    if (index >= GetGenDCPartCount(component)) {
+        return {};
+    }
+    return descriptor.Header().At(component.Get(Component::kPartOffsets[static_cast<uint32_t>(index)]));
+}
+
+std::optional<Bytes> GetGenDCDataPointer(const Descriptor& descriptor) {
+    const HeaderView header = descriptor.Header();
+    return FindData(descriptor, header.Get(Container::kDataOffset), header.Get(Container::kDataSize));
+}
+
+std::optional<Bytes> GetGenDCDataPointer(const Descriptor& descriptor, HeaderView part) {
+    return FindData(descriptor, part.Get(Part::kDataOffset), part.Get(Part::kDataSize));
+}
+
+}  // namespace Kovra::GenDC

@@ -1,0 +1,120 @@
+#include "imagedata/GenDCValidation.h"
+
+#include <algorithm>
+
+#include <kovra/PixelType.h>
+
+namespace Kovra::GenDC {
+namespace {
+
+template <class... T>
+bool AreZero(HeaderView header, Field<T>... fields) {
+    return ((header.Holds(fields) && header.Get(fields) == 0) && ...);
+}
+
+/// Whether the size that a header claims is enough for its fields, and fits the descriptor.
+bool HasSoundSize(HeaderView header, Field<uint32_t> sizeField, uint64_t minimum) {
+    const uint32_t size = header.Get(sizeField);
+    return size >= minimum && size <= header.Span().size();
+}
+
+uint64_t NeededContainerHeaderSize(HeaderView header) {
+    return Container::kComponentOffsets[header.Get(Container::kComponentCount)].offset;
+}
+
+bool IsValidContainerHeader(HeaderView header) {
+    using namespace Container;
+    return header.Get(kSignature) == kSignatureValue && header.Get(kVersionMajor) == 1 &&
+           header.Get(kHeaderType) == kType && header.Get(kComponentCount) >= 1 &&
+           header.Get(kDescriptorSize) == header.Span().size() &&
+           HasSoundSize(header, kHeaderSize, NeededContainerHeaderSize(header)) &&
+           AreZero(header, kReservedAfterVersion, kReserved8, kReserved16, kReserved32);
+}
+
+bool IsAcceptedTypeId(uint64_t typeId) {
+    constexpr uint64_t kLastImageTypeId = 9;
+    constexpr uint64_t kMetadataTypeId = 0x8001;
+    return typeId <= kLastImageTypeId || typeId == kMetadataTypeId || Component::IsCustomTypeId(typeId);
+}
+
+bool IsValidComponentHeader(HeaderView header) {
+    using namespace Component;
+    const uint16_t partCount = header.Get(kPartCount);
+    return header.Get(kHeaderType) == kType && partCount >= 1 &&
+           HasSoundSize(header, kHeaderSize, kPartOffsets[partCount].offset) && IsAcceptedTypeId(header.Get(kTypeId));
+}
+
+bool IsCustomPartType(uint16_t type) {
+    const int group = type & 0xFFF0;
+    return group == 0x40F0 || group == 0x41F0 || group == 0x42F0 || (type & 0xFF00) == 0x4F00;
+}
+
+bool HasValidTypeSpecificFields(HeaderView header) {
+    using namespace Part;
+    constexpr uint8_t kH264FlagsLimit = 64;
+    switch (const uint16_t type = header.Get(kHeaderType)) {
+        case kTypeChunkMetadata:
+        case kTypeXmlMetadata:
+        case kType1D: return AreZero(header, kPaddingY, kInfoReserved) && header.Get(kFormat) == PixelType_Data8;
+        case kType2D:
+        case kType2DJpeg:
+        case kType2DJpeg2000: return AreZero(header, kInfoReserved);
+        case kType2DH264:
+            return AreZero(header, kInfoReserved) && header.Holds(kH264Flags) &&
+                   header.Get(kH264Flags) < kH264FlagsLimit;
+        default: return IsCustomPartType(type);
+    }
+}
+
+bool IsValidPartHeader(HeaderView header) {
+    using namespace Part;
+    return HasSoundSize(header, kHeaderSize, kCommonHeaderSize) && header.Get(kHeaderSize) % 8 == 0 &&
+           AreZero(header, kFlags, kReserved) && header.Get(kFormat) != 0 &&
+           (header.Get(kFlowId) != 0 || header.Get(kFlowOffset) == header.Get(kDataOffset)) &&
+           HasValidTypeSpecificFields(header);
+}
+
+/// The bytes that all headers take together; nothing if a component or part is not valid, or if they cannot all fit.
+std::optional<uint64_t> MeasureValidHeaders(const Descriptor& descriptor) {
+    uint64_t total = NeededContainerHeaderSize(descriptor.Header());
+    for (uint32_t c = 0; c < GetGenDCComponentCount(descriptor); ++c) {
+        const HeaderView component = GetGenDCComponentHeader(descriptor, c);
+        if (!IsValidComponentHeader(component)) {
+            return std::nullopt;
+        }
+        total += component.Get(Component::kHeaderSize);
+        for (uint32_t p = 0; p < GetGenDCPartCount(component); ++p) {
+            const HeaderView part = GetGenDCPartHeader(descriptor, component, p);
+            total += part.Get(Part::kHeaderSize);
+            // Checking the total here ends the walk early where many offsets lead to the same few headers.
+            if (total > descriptor.Header().Span().size() || !IsValidPartHeader(part) ||
+                !GetGenDCDataPointer(descriptor, part)) {
+                return std::nullopt;
+            }
+        }
+    }
+    return total;
+}
+
+uint16_t GetMaxFlowId(const Descriptor& descriptor) {
+    uint16_t maximum = 0;
+    ForEachPart(descriptor, [&](HeaderView part) { maximum = std::max(maximum, part.Get(Part::kFlowId)); });
+    return maximum;
+}
+
+}  // namespace
+
+bool ValidateGenDCDescriptor(const Descriptor& descriptor) {
+    if (!IsValidContainerHeader(descriptor.Header()) || !GetGenDCDataPointer(descriptor)) {
+        return false;
+    }
+    const std::optional<uint64_t> headersSize = MeasureValidHeaders(descriptor);
+    const uint64_t dataOffset = descriptor.Header().Get(Container::kDataOffset);
+    return headersSize && (static_cast<int64_t>(dataOffset) <= 0 || dataOffset >= *headersSize);
+}
+
+bool IsSupportedGenDcContainer(const Descriptor& descriptor) {
+    return ValidateGenDCDescriptor(descriptor) && GetMaxFlowId(descriptor) == 0;
+}
+
+}  // namespace Kovra::GenDC

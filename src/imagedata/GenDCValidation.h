@@ -1,0 +1,14 @@
+#pragma once
+
+#include "imagedata/GenDCDescriptor.h"
+
+namespace Kovra::GenDC {
+
+/// Whether the descriptor is well-formed, all its headers lie inside it, and all its data lies inside the data memory.
+/// Takes time in proportion to the descriptor's size, whatever it claims.
+bool ValidateGenDCDescriptor(const Descriptor& descriptor);
+
+/// Whether it is valid, and has all its parts in flow 0.
+bool IsSupportedGenDcContainer(const Descriptor& descriptor);
+
+}  // namespace Kovra::GenDC
