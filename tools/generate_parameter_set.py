@@ -86,7 +86,11 @@ $constants
 
 SUBCLASS = Template("""
 /// The same set, under a name that does not change with the library's version.
-class $subclass : public $class_name {};
+class $subclass : public $class_name {
+protected:
+    $subclass() = default;
+    ~$subclass() = default;
+};
 """)
 
 SOURCE = Template("""\
