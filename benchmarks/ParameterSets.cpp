@@ -1,0 +1,43 @@
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include <kovra/parametersets/UniversalCameraParams.h>
+
+#include "Ratio.h"
+#include "support/ClientSet.h"
+#include "support/NodeMaps.h"
+#include "support/ReflectedSet.h"
+
+namespace Kovra::Bench {
+namespace {
+
+// Every feature of the set and nothing more: no description that binds as much can be quicker to load.
+std::string DescribeCamera() { return Test::MakeDescription(Test::ReflectedSet("UniversalCamera").NodesXml()); }
+
+void LoadCameraNodeMap(benchmark::State& state) {
+    const std::string description = DescribeCamera();
+    for (auto _ : state) {
+        Test::NodeMapPtr nodeMap = Test::LoadNodeMap(description);
+        state.PauseTiming();
+        nodeMap.reset();
+        state.ResumeTiming();
+    }
+}
+
+void ConstructAndBindCameraSet(benchmark::State& state) {
+    const Test::NodeMapPtr nodeMap = Test::LoadNodeMap(DescribeCamera());
+    for (auto _ : state) {
+        Test::ClientSet<Dravek_UniversalCameraParams::CUniversalCameraParams_Params_v12_0_0> set;
+        set._Initialize(nodeMap.get());
+    }
+}
+
+BENCHMARK(LoadCameraNodeMap);
+BENCHMARK(ConstructAndBindCameraSet);
+
+const Ratio g_binding("Constructing and binding the camera set / loading its node map", "ConstructAndBindCameraSet",
+                      "LoadCameraNodeMap", 0.5);
+
+}  // namespace
+}  // namespace Kovra::Bench
