@@ -25,8 +25,11 @@ bool LoadedLibrary::Load(const char* path) {
         return false;
     }
     std::replace(expandedPath.begin(), expandedPath.end(), '\\', '/');
+    return LoadVerbatim(expandedPath);
+}
 
-    void* module = Platform::LoadModule(expandedPath);
+bool LoadedLibrary::LoadVerbatim(const std::string& path) {
+    void* module = Platform::LoadModule(path);
     if (module == nullptr) {
         FormatWin32Error(kModuleNotFound, Platform::LastModuleError());
         return false;

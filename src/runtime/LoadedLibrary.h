@@ -18,6 +18,9 @@ public:
     /// variables and use either separator; a bare file name is searched for as the system does.
     bool Load(const char* path);
 
+    /// The same for a path in which "$", "%" and "\" are ordinary characters.
+    bool LoadVerbatim(const std::string& path);
+
     void Unload() { m_module.reset(); }
     bool IsLoaded() const { return m_module != nullptr; }
 
