@@ -75,6 +75,7 @@ private:
 
     void Start();
     void Terminate();
+    void LoadLibrariesIfNone();
     void checkInitialized() const;
     [[nodiscard]] std::unique_lock<std::recursive_mutex> LockInitialized() const;
 

@@ -1,0 +1,270 @@
+#include <algorithm>
+#include <climits>
+#include <string>
+#include <type_traits>
+
+#include <genicam/Exception.h>
+#include <kovra/Device.h>
+#include <kovra/TlFactory.h>
+#include <kovra/Utilities.h>
+
+#include "runtime/Log.h"
+#include "transport/DeviceFilter.h"
+#include "transport/ImplicitTlRefs.h"
+#include "transport/LogFailure.h"
+#include "transport/TlLibraryList.h"
+#include "transport/TlMap.h"
+
+namespace Kovra {
+namespace {
+
+/// Gives back a reference that CreateTl() has handed out.
+struct LayerReleaser {
+    CTlFactory* factory;
+
+    void operator()(const ITransportLayer* layer) const {
+        LogFailureOf("releasing a transport layer", [&] { factory->ReleaseTl(layer); });
+    }
+};
+using LayerReference = std::unique_ptr<ITransportLayer, LayerReleaser>;
+
+int AsCount(size_t size) { return static_cast<int>(size & INT_MAX); }
+
+ITransportLayer& RequireLayer(CTlFactory& factory, const String_t& deviceClass) {
+    ITransportLayer* layer = factory.CreateTl(deviceClass);
+    if (layer == nullptr) {
+        GENICAM_THROW(RuntimeException, "The transport layer for device class '%s' could not be created.",
+                      deviceClass.c_str());
+    }
+    return *layer;
+}
+
+[[noreturn]] void LogAndThrow(const std::string& message) {
+    KOVRA_LOG(TlFactory, Error, "%s", message.c_str());
+    GENICAM_THROW(RuntimeException, "%s", message.c_str());
+}
+
+/// The whole description, with its device class, of the device that has the properties of \p wanted.
+CDeviceInfo FindDevice(CTlFactory& factory, const CDeviceInfo& wanted, bool firstOnly) {
+    DeviceInfoList filter;
+    filter.push_back(wanted);
+    DeviceInfoList found;
+    factory.EnumerateDevices(found, filter);
+    if (found.empty()) {
+        LogAndThrow("No device is available or no device contains the provided device info properties.");
+    }
+    if (found.size() > 1 && !firstOnly) {
+        LogAndThrow("Ambiguous device info properties. " + std::to_string(found.size()) +
+                    " devices match the provided device info properties.");
+    }
+    return found.front();
+}
+
+void EnumerateLoggingFailure(ITransportLayer& layer, DeviceInfoList& list, const DeviceInfoList& filter) {
+    try {
+        layer.EnumerateDevices(list, filter, true);
+    } catch (const GenICam::GenericException& exception) {
+        KOVRA_LOG(TlFactory, Warning, "Exception while enumerating %s devices. Error: '%s'",
+                  layer.GetTlInfo().GetDeviceClass().c_str(), exception.GetDescription());
+    } catch (...) {
+        KOVRA_LOG(TlFactory, Notice, "Unknown error while enumerating %s devices.",
+                  layer.GetTlInfo().GetDeviceClass().c_str());
+    }
+}
+
+}  // namespace
+
+CTlFactory::CTlFactory() = default;
+CTlFactory::~CTlFactory() = default;
+
+void CTlFactory::Start() {
+    auto map = std::make_unique<TlMap>();
+    auto implicitRefs = std::make_unique<ImplicitTlRefs>();
+    InstallGlobalDeviceFilter();
+
+    const std::lock_guard lock(m_lock);
+    m_map = std::move(map);
+    m_implicitRefs = std::move(implicitRefs);
+}
+
+void CTlFactory::Terminate() {
+    const std::lock_guard lock(m_lock);
+    // Withdrawn now but freed last, because a layer may have kept the pointer.
+    const std::unique_ptr<DeviceInfoList> filter = TakeGlobalDeviceFilter();
+    m_implicitRefs->ReleaseAll(*this);
+    m_map->DestroyRemaining();
+    g_tlLibraries.Clear();
+    m_implicitRefs.reset();
+    m_map.reset();
+}
+
+void CTlFactory::checkInitialized() const {
+    const std::lock_guard lock(m_lock);
+    if (!m_map) {
+        GENICAM_THROW(LogicalErrorException,
+                      "Do not use any kovra object after Kovra::KovraTerminate() has been called.");
+    }
+}
+
+std::unique_lock<std::recursive_mutex> CTlFactory::LockInitialized() const {
+    std::unique_lock lock(m_lock);
+    checkInitialized();
+    return lock;
+}
+
+/// Takes over the caller's reference on \p layer. The operation runs without the lock, since it may take long.
+template <class Operation>
+auto CTlFactory::UseLayer(ITransportLayer& layer, Operation operation) {
+    const LayerReference reference(&layer, {this});
+    const auto keepLayer = [&] {
+        const auto lock = LockInitialized();
+        m_implicitRefs->Add(layer);
+    };
+    if constexpr (std::is_void_v<decltype(operation(layer))>) {
+        operation(layer);
+        keepLayer();
+    } else {
+        auto result = operation(layer);
+        keepLayer();
+        return result;
+    }
+}
+
+int CTlFactory::EnumerateTls(TlInfoList& list) {
+    const auto lock = LockInitialized();
+    list.clear();
+    if (g_tlLibraries.IsEmpty()) {
+        InternalEnumerateTls(list);
+    } else {
+        g_tlLibraries.AppendOffers(list);
+    }
+    std::sort(list.begin(), list.end());
+    return AsCount(list.size());
+}
+
+void CTlFactory::InternalEnumerateTls(TlInfoList& list) {
+    g_tlLibraries.Scan(getKovraFolderPath(FolderType_TransportLayer), list);
+}
+
+void CTlFactory::LoadLibrariesIfNone() {
+    if (g_tlLibraries.IsEmpty()) {
+        TlInfoList unused;
+        InternalEnumerateTls(unused);
+    }
+}
+
+ITransportLayer* CTlFactory::CreateTl(const CTlInfo& info) {
+    const auto lock = LockInitialized();
+    if (ITransportLayer* live = m_map->FindByFullName(info.GetFullName())) {
+        PrivateSide(*live).AddRef();
+        return live;
+    }
+    LoadLibrariesIfNone();
+    const auto offer = g_tlLibraries.FindOffer([&](const CTlInfo& offered) { return offered == info; });
+    LayerReference layer(offer ? m_map->Create(offer->library, info) : nullptr, {this});
+    if (layer) {
+        PrivateSide(*layer).AddRef();
+        if (PassesGlobalDeviceFilter(info.GetDeviceClass())) {
+            const uint8_t yes = 1;
+            PrivateSide(*layer).SetProperty(kTlPropertyPassesDeviceFilter, &yes, sizeof yes);
+        }
+    }
+    return layer.release();
+}
+
+ITransportLayer* CTlFactory::CreateTl(const String_t& deviceClass) {
+    const auto lock = LockInitialized();
+    LoadLibrariesIfNone();
+    const auto offer =
+        g_tlLibraries.FindOffer([&](const CTlInfo& offered) { return offered.GetDeviceClass() == deviceClass; });
+    return offer ? CreateTl(offer->info) : nullptr;
+}
+
+void CTlFactory::ReleaseTl(const ITransportLayer* layer) {
+    if (layer == nullptr) {
+        return;
+    }
+    const auto lock = LockInitialized();
+    // No exception, because this is mostly called by destructors.
+    if (m_map->FindLibrary(layer) == nullptr) {
+        KOVRA_LOG(TlFactory, Warning, "CTlFactory::ReleaseTl() was called for a transport layer that does not exist.");
+        return;
+    }
+    auto* released = const_cast<ITransportLayer*>(layer);
+    if (PrivateSide(*released).Release() == 0) {
+        m_implicitRefs->Forget(released);
+        m_map->Destroy(released);
+    }
+}
+
+int CTlFactory::EnumerateDevices(DeviceInfoList& list, const DeviceInfoList& filter, bool addToList) {
+    checkInitialized();
+    if (!addToList) {
+        list.clear();
+    }
+    TlInfoList offers;
+    EnumerateTls(offers);
+    for (const CTlInfo& offer : offers) {
+        if (ITransportLayer* layer = CreateTl(offer)) {
+            UseLayer(*layer, [&](ITransportLayer& used) { EnumerateLoggingFailure(used, list, filter); });
+        }
+    }
+    return AsCount(list.size());
+}
+
+int CTlFactory::EnumerateDevices(DeviceInfoList& list, bool addToList) {
+    return EnumerateDevices(list, DeviceInfoList(), addToList);
+}
+
+IKovraDevice* CTlFactory::CreateDevice(const String_t& fullName) {
+    KOVRA_LOG(TlFactory, Warning,
+              "The function CTlFactory::CreateDevice(const String_t& fullname) is deprecated. Please use "
+              "CTlFactory::CreateDevice(const CDeviceInfo& di) instead.");
+    DeviceInfoList devices;
+    EnumerateDevices(devices);
+    const auto named = std::find_if(devices.begin(), devices.end(),
+                                    [&](const CDeviceInfo& device) { return device.GetFullName() == fullName; });
+    ITransportLayer* layer = named != devices.end() ? CreateTl(named->GetDeviceClass()) : nullptr;
+    if (layer == nullptr) {
+        return nullptr;
+    }
+    return UseLayer(*layer, [&](ITransportLayer& used) { return used.CreateDevice(fullName); });
+}
+
+IKovraDevice* CTlFactory::CreateDevice(const CDeviceInfo& info, const GenICam::gcstring_vector& options) {
+    return InternalCreateDevice(info, options, false);
+}
+
+IKovraDevice* CTlFactory::CreateFirstDevice(const CDeviceInfo& info, const GenICam::gcstring_vector& options) {
+    return InternalCreateDevice(info, options, true);
+}
+
+IKovraDevice* CTlFactory::CreateDevice(const CDeviceInfo& info) { return InternalCreateDevice(info, {}, false); }
+IKovraDevice* CTlFactory::CreateFirstDevice(const CDeviceInfo& info) { return InternalCreateDevice(info, {}, true); }
+
+IKovraDevice* CTlFactory::InternalCreateDevice(const CDeviceInfo& info, const GenICam::gcstring_vector& options,
+                                               bool firstOnly) {
+    if (info.IsDeviceClassAvailable()) {
+        return UseLayer(RequireLayer(*this, info.GetDeviceClass()), [&](ITransportLayer& layer) {
+            return firstOnly ? layer.CreateFirstDevice(info, options) : layer.CreateDevice(info, options);
+        });
+    }
+    const CDeviceInfo found = FindDevice(*this, info, firstOnly);
+    return UseLayer(RequireLayer(*this, found.GetDeviceClass()),
+                    [&](ITransportLayer& layer) { return layer.CreateDevice(found, {}); });
+}
+
+void CTlFactory::DestroyDevice(IKovraDevice* device) {
+    checkInitialized();
+    if (ITransportLayer* layer = device != nullptr ? CreateTl(device->GetDeviceInfo().GetDeviceClass()) : nullptr) {
+        UseLayer(*layer, [&](ITransportLayer& used) { used.DestroyDevice(device); });
+    }
+}
+
+bool CTlFactory::IsDeviceAccessible(const CDeviceInfo& info, AccessModeSet modes, EDeviceAccessiblityInfo* reason) {
+    const CDeviceInfo device = info.IsDeviceClassAvailable() ? info : FindDevice(*this, info, false);
+    return UseLayer(RequireLayer(*this, device.GetDeviceClass()),
+                    [&](ITransportLayer& layer) { return layer.IsDeviceAccessible(device, modes, reason); });
+}
+
+}  // namespace Kovra

@@ -1,0 +1,108 @@
+#include "transport/TlLibraryList.h"
+
+#include <algorithm>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include <boost/filesystem/operations.hpp>
+
+#include <genicam/Exception.h>
+#include <kovra/Utilities.h>
+
+#include "runtime/Log.h"
+
+namespace Kovra {
+namespace {
+
+// Sorted, so that which of two plug-ins wins does not depend on the file system.
+std::vector<std::string> FindPlugInFiles(const std::string& folderWithSeparator) {
+    namespace fs = boost::filesystem;
+    std::vector<std::string> paths;
+    boost::system::error_code error;
+    for (fs::directory_iterator entry(folderWithSeparator, error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        if (name.starts_with("Kovra") && name.ends_with("_v12_TL.dll")) {
+            paths.push_back(folderWithSeparator + name);
+        }
+    }
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+// A list of its own for each call, so that a plug-in which fails half way leaves nothing behind.
+TlInfoList OffersOf(const TlLibHelper& library) {
+    TlInfoList offers;
+    library.GetTlInfoList(offers, true);
+    return offers;
+}
+
+void AppendOffersOf(const TlLibHelper& library, TlInfoList& offers) {
+    for (const CTlInfo& offer : OffersOf(library)) {
+        offers.push_back(offer);
+    }
+}
+
+}  // namespace
+
+void TlLibraryList::Scan(const char* folder, TlInfoList& offers) {
+    // The folder is not searched again once a plug-in is loaded, so stopping early would hide the rest for good.
+    std::exception_ptr firstFailure;
+    for (const std::string& path : FindPlugInFiles(std::string(folder) + getKovraPathSeperator())) {
+        // Declared outside the try block, because it must outlive an exception of the plug-in.
+        auto library = std::make_unique<TlLibHelper>();
+        try {
+            if (library->Load(path.c_str())) {
+                AppendOffersOf(*library, offers);
+                m_libraries.usable.push_back(std::move(library));
+            }
+        } catch (const GenICam::RuntimeException& exception) {
+            KOVRA_LOG(TlFactory, Warning, "TL lib '%s' failed to list its transport layers and won't be used: %s",
+                      path.c_str(), exception.GetDescription());
+        } catch (...) {
+            KeepForException(std::move(library));
+            firstFailure = firstFailure ? firstFailure : std::current_exception();
+        }
+    }
+    if (firstFailure) {
+        std::rethrow_exception(firstFailure);
+    }
+}
+
+void TlLibraryList::AppendOffers(TlInfoList& offers) const {
+    for (const auto& library : m_libraries.usable) {
+        AppendOffersOf(*library, offers);
+    }
+}
+
+std::optional<TlLibraryList::Offer> TlLibraryList::FindOffer(
+    const std::function<bool(const CTlInfo&)>& isWanted) const {
+    for (const auto& library : m_libraries.usable) {
+        for (const CTlInfo& info : OffersOf(*library)) {
+            if (isWanted(info)) {
+                return Offer{*library, info};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+void TlLibraryList::Clear() {
+    // A KovraAutoInitTerm inside a try block stops the library before the handler sees the exception.
+    if (std::uncaught_exceptions() > 0 || std::current_exception()) {
+        for (auto& library : m_libraries.usable) {
+            KeepForException(std::move(library));
+        }
+    } else {
+        m_libraries.keptForExceptions.clear();
+    }
+    m_libraries.usable.clear();
+}
+
+void TlLibraryList::KeepForException(std::unique_ptr<TlLibHelper> library) {
+    const String_t path = library->Path();
+    m_libraries.keptForExceptions.try_emplace(path, std::move(library));
+}
+
+}  // namespace Kovra

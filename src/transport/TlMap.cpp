@@ -1,0 +1,72 @@
+#include "transport/TlMap.h"
+
+#include <memory>
+
+#include <genicam/Exception.h>
+
+#include "runtime/Log.h"
+#include "transport/LogFailure.h"
+
+namespace Kovra {
+
+ITransportLayer* TlMap::Create(const TlLibHelper& library, const CTlInfo& info) {
+    const auto destroy = [&library](ITransportLayer* refused) {
+        LogFailureOf("destroying a transport layer", [&] { library.Destroy(refused); });
+    };
+    std::unique_ptr<ITransportLayer, decltype(destroy)> layer(library.Create(info), destroy);
+    return Add(layer.get(), library) ? layer.release() : nullptr;
+}
+
+bool TlMap::Add(ITransportLayer* layer, const TlLibHelper& library) {
+    if (layer == nullptr) {
+        return false;
+    }
+    // Without a count the layer would be destroyed under its first device.
+    if (dynamic_cast<ITransportLayerPrivate*>(layer) == nullptr) {
+        KOVRA_LOG(TlFactory, Error, "A transport layer of TL lib '%s' lacks ITransportLayerPrivate and won't be used.",
+                  library.Path().c_str());
+        return false;
+    }
+    if (FindByFullName(layer->GetTlInfo().GetFullName()) != nullptr) {
+        GENICAM_THROW(LogicalErrorException, "Tried to add the same transport layer twice");
+    }
+    m_layers.emplace(layer, &library);
+    return true;
+}
+
+void TlMap::Destroy(ITransportLayer* layer) {
+    const TlLibHelper* library = m_layers.at(layer);
+    Remove(layer);
+    library->Destroy(layer);
+}
+
+void TlMap::DestroyRemaining() {
+    if (!m_layers.empty()) {
+        KOVRA_LOG(TlFactory, Warning,
+                  "There are still %zu TLs referenced. Check you calls to CTlFactory::ReleaseTl() and make sure you "
+                  "have called DestroyDevice() for each successfully created device.!",
+                  m_layers.size());
+    }
+    // A dying layer may release others, so no iterator is kept.
+    while (!m_layers.empty()) {
+        ITransportLayer* layer = m_layers.begin()->first;
+        LogFailureOf("referencing a transport layer", [&] { PrivateSide(*layer).AddRef(); });
+        LogFailureOf("destroying a transport layer", [&] { Destroy(layer); });
+    }
+}
+
+const TlLibHelper* TlMap::FindLibrary(const ITransportLayer* layer) const {
+    const auto entry = m_layers.find(layer);
+    return entry != m_layers.end() ? entry->second : nullptr;
+}
+
+ITransportLayer* TlMap::FindByFullName(const String_t& fullName) const {
+    for (const auto& [layer, library] : m_layers) {
+        if (layer->GetTlInfo().GetFullName() == fullName) {
+            return layer;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace Kovra

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <map>
+
+#include <kovra/TransportLayer.h>
+
+#include "transport/TlLibHelper.h"
+
+namespace Kovra {
+
+/// The side of a layer that counts its references. Every layer in a TlMap has it.
+inline ITransportLayerPrivate& PrivateSide(ITransportLayer& layer) {
+    return dynamic_cast<ITransportLayerPrivate&>(layer);
+}
+
+/// The live transport layers, each with the plug-in that has made it and must destroy it. Guarded by the factory's
+/// lock.
+class TlMap {
+public:
+    /// Has \p library make a layer and records it, without a reference. Returns null when the plug-in makes none, or
+    /// one that cannot count references. A layer that is not recorded is destroyed.
+    /// \throws LogicalErrorException when a layer of the same full name is recorded.
+    ITransportLayer* Create(const TlLibHelper& library, const CTlInfo& info);
+
+    /// Forgets a recorded layer and has its plug-in destroy it.
+    void Destroy(ITransportLayer* layer);
+
+    /// Destroys the layers that somebody has failed to release, with a warning. A failure is logged and passed over.
+    void DestroyRemaining();
+
+    /// Null when there is no such layer. FindLibrary() does not touch \p layer, which may therefore dangle.
+    const TlLibHelper* FindLibrary(const ITransportLayer* layer) const;
+    ITransportLayer* FindByFullName(const String_t& fullName) const;
+
+private:
+    bool Add(ITransportLayer* layer, const TlLibHelper& library);
+    void Remove(ITransportLayer* layer) { m_layers.erase(layer); }
+
+    std::map<ITransportLayer*, const TlLibHelper*, std::less<>> m_layers;
+};
+
+}  // namespace Kovra
