@@ -13,7 +13,8 @@ namespace {
 
 // Builds the expansion of a text, piece by piece.
 struct Expansion {
-    std::string text;
+    VariableLookup lookUp;
+    std::string text = {};
     int references = 0;
 
     // Appends what the start of \p rest stands for, and returns how much of it that used.
@@ -40,7 +41,9 @@ struct Expansion {
 
     size_t AppendVariable(std::string_view name, size_t used) {
         ++references;
-        return Append(Platform::ReadEnvironmentVariable(std::string(name).c_str()).value_or(""), used);
+        std::string value;
+        lookUp(std::string(name).c_str(), value);
+        return Append(value, used);
     }
 };
 
@@ -76,11 +79,11 @@ bool GetValueOfEnvironmentVariable(const char* name, gcstring& value) {
     return found;
 }
 
-int ExpandEnvironmentVariables(std::string& text) try {
+int ExpandEnvironmentVariables(std::string& text, VariableLookup lookUp) try {
     if (text.size() <= 2) {
         return ExpandShortText(text);
     }
-    Expansion expansion;
+    Expansion expansion{lookUp};
     for (std::string_view rest = text; !rest.empty();) {
         rest.remove_prefix(expansion.AppendNext(rest));
     }

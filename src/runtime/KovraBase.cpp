@@ -1,12 +1,51 @@
 // Starts and stops the library. This is the one file that may include from the folders above runtime/.
 
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+
+#include <kovra/ConfigFileRegistry.h>
+#include <kovra/KovraBase.h>
+#include <kovra/KovraSettings.h>
+#include <kovra/ThreadPriority.h>
+
 #include "binding/RegistryMutex.h"
 #include "imagedata/EmptyImage.h"
+#include "platform/Process.h"
+#include "runtime/Environment.h"
+#include "runtime/GenICamCache.h"
+#include "runtime/LoadedLibrary.h"
 #include "runtime/LogCategories.h"
 #include "runtime/Resources.h"
 #include "runtime/SettingsStore.h"
+#include "runtime/StartStopLog.h"
+#include "runtime/StartupReport.h"
+#include "transport/TlFactoryLifetime.h"
+#include "transport/TlLibraryList.h"
 
 namespace Kovra {
+namespace {
+
+std::atomic<uint32_t> g_internalFlags{0};
+
+// Changed under g_initializationLock; the unload check reads it without.
+std::atomic<int32_t> g_initializationCount{0};
+
+// Guarded by g_initializationLock.
+bool g_loggingStartedHere = false;
+
+struct UnloadCheck {
+    ~UnloadCheck() {
+        if (g_initializationCount != 0) {
+            Platform::WriteDebuggerOutput(
+                "Kovra library initialization reference count is not zero, a call to KovraTerminate() is missing.\n");
+        }
+    }
+};
+
+}  // namespace
 
 // The process-wide objects. They are built in this order when the library is loaded, and destroyed in the reverse
 // order when it is unloaded.
@@ -16,15 +55,118 @@ std::recursive_mutex g_logCategoryLock;
 
 std::mutex g_configFileRegistryMutex;
 
-// (slot: initialisation lock, then the unload check)
+// The outermost lock of the library.
+static std::recursive_mutex g_initializationLock;
+static const UnloadCheck g_unloadCheck;
 
 const CEmptyImage InvalidEmptyImage;
 
 GenApi::CLock g_settingsLock;
 std::map<gcstring, gcstring> g_settings;
 
-// (slot: list of loaded transport-layer libraries)
+TlLibraryList g_tlLibraries;
 
 const ResourceProviderRegistration g_embeddedFileProvider(FindEmbeddedFile);
+
+namespace {
+
+bool HasFlag(EInternalFlag flag) { return (g_internalFlags & flag) != 0; }
+
+void AddFlagsFromEnvironment() {
+    std::string flags;
+    if (QueryEnvironmentVariable("KOVRA_INTERNAL_FLAGS", flags)) {
+        AddInternalFlags(std::strtol(flags.c_str(), nullptr, 10));
+    }
+}
+
+void StartLogging() {
+    if (!g_loggingStartedHere && !HasFlag(InternalFlag_ExternalLogging)) {
+        CLogging::InitializeLogging();
+        g_loggingStartedHere = true;
+    }
+    dvlog::LogEnable(true);
+}
+
+void StopLogging() {
+    if (!HasFlag(InternalFlag_ExternalLogging)) {
+        dvlog::LogEnable(false);
+        CLogging::DeInitializeLogging();
+        g_loggingStartedHere = false;
+    }
+}
+
+void ShutDownGui(LoadedLibrary& gui) {
+    constexpr char kFileName[] = "KovraGui_v12.dll";
+    if (!gui.Load(kFileName)) {
+        StartStopLog().warn("Could not load '%s': %s", kFileName, gui.LastError().c_str());
+        return;
+    }
+    const auto terminate = reinterpret_cast<int (*)()>(gui.GetSymbol("KovraImageWindow_Terminate"));
+    if (terminate == nullptr) {
+        StartStopLog().warn("Could not find symbol in '%s': %s", kFileName, gui.LastError().c_str());
+    } else if (terminate() != 0) {
+        ClearInternalFlags(InternalFlag_GuiInUse);
+    }
+    gui.Unload();
+}
+
+void Start() {
+    AddFlagsFromEnvironment();
+    StartLogging();
+    LogVersions();
+    SetupGenICamCache();
+    LogEnvironment();
+    LogProcessInfo();
+    CKovraSettings::UpdateSettings();
+    TlFactoryLifetime::Create();
+}
+
+void Stop(bool shutDownLogging) {
+    // Declared outside the try block, because it must outlive an exception of the GUI library.
+    LoadedLibrary gui;
+    try {
+        if (HasFlag(InternalFlag_GuiInUse)) {
+            ShutDownGui(gui);
+        }
+        TlFactoryLifetime::Destroy();
+        CConfigFileRegistry::ReleaseInstance();
+        CKovraSettings::ClearSettings();
+        ClearInternalFlags(InternalFlag_UntilTermination);
+        StartStopLog().info("Terminated Kovra. processID = %u; threadID = %d", Platform::ProcessId(),
+                            GetCurrentThreadIdentifier());
+        if (shutDownLogging) {
+            StopLogging();
+        }
+    } catch (...) {
+        // Destructors stop the library, and the step that failed may have been the logging itself.
+    }
+}
+
+}  // namespace
+
+void KovraInitialize() {
+    const std::lock_guard lock(g_initializationLock);
+    if (++g_initializationCount > 1) {
+        return;
+    }
+    try {
+        Start();
+    } catch (...) {
+        StartStopLog().error("Exception during initialisation in KovraInitialize()!");
+    }
+}
+
+void KovraTerminate(bool shutDownLogging) {
+    const std::lock_guard lock(g_initializationLock);
+    if (g_initializationCount == 0) {
+        StartStopLog().info("KovraTerminate called after kovra has already terminated");
+    } else if (--g_initializationCount == 0) {
+        Stop(shutDownLogging);
+    }
+}
+
+void AddInternalFlags(long flags) { g_internalFlags |= static_cast<uint32_t>(flags); }
+
+void ClearInternalFlags(long flags) { g_internalFlags &= ~static_cast<uint32_t>(flags); }
 
 }  // namespace Kovra
