@@ -42,7 +42,7 @@ void CGrabResultDataImpl::Fill(const GrabResult& grabResult, std::shared_ptr<CBu
     m_self = self;
 }
 
-void CGrabResultDataImpl::Clear() noexcept {
+std::shared_ptr<CBufferData> CGrabResultDataImpl::Clear() noexcept {
     m_numbers = {};
     // Copied, not moved, so that the error text keeps its memory.
     const GrabResultDataRecord fresh;
@@ -50,8 +50,8 @@ void CGrabResultDataImpl::Clear() noexcept {
     if (m_chunkParser) {
         DetachBufferOrLog(*m_chunkParser);
     }
-    m_buffer.reset();
     m_self.reset();
+    return std::move(m_buffer);
 }
 
 GenApi::INodeMap& CGrabResultDataImpl::ChunkNodeMap() {

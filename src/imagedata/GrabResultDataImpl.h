@@ -42,9 +42,9 @@ public:
     void Fill(const GrabResult& grabResult, std::shared_ptr<CBufferData> buffer, const GrabResultNumbers& numbers,
               const std::shared_ptr<CGrabResultData>& self);
 
-    /// Readies the result for reuse. It lets go of its buffer and of itself even if the parser fails to detach, which
-    /// is logged.
-    void Clear() noexcept;
+    /// Readies the result for reuse. It lets go of itself and hands out its buffer even if the parser fails to detach,
+    /// which is logged.
+    std::shared_ptr<CBufferData> Clear() noexcept;
 
     GrabResultDataRecord& Record() { return m_record; }
     const GrabResultNumbers& Numbers() const { return m_numbers; }
