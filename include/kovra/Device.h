@@ -68,7 +68,7 @@ public:
 
     virtual void Reserved1() {}  ///< Never called.
 
-    /// Null when the device has no such grabber. Asked of an open device only.
+    /// Null when the device has no such grabber. The stream grabber is asked of a closed device too.
     virtual IStreamGrabber* GetStreamGrabber(uint32_t index) = 0;
     virtual IEventGrabber* GetEventGrabber() = 0;
 

@@ -4,8 +4,10 @@
 /// The whole interface, except the parameter sets that only clients use (see kovra/parametersets/).
 
 #include <genicam/GenICam.h>
+#include <kovra/AcquireContinuousConfiguration.h>
 #include <kovra/ArrayParameter.h>
 #include <kovra/BooleanParameter.h>
+#include <kovra/BufferFactory.h>
 #include <kovra/ChunkParser.h>
 #include <kovra/CommandParameter.h>
 #include <kovra/ConfigFileRegistry.h>
@@ -18,11 +20,15 @@
 #include <kovra/EnumParameter.h>
 #include <kovra/EnumParameterT.h>
 #include <kovra/EventGrabber.h>
+#include <kovra/EventHandlers.h>
 #include <kovra/FloatParameter.h>
 #include <kovra/GrabResultData.h>
 #include <kovra/GrabResultPtr.h>
 #include <kovra/Image.h>
 #include <kovra/Info.h>
+#include <kovra/InstantCamera.h>
+#include <kovra/InstantCameraArray.h>
+#include <kovra/InstantCameraExtensions.h>
 #include <kovra/IntegerParameter.h>
 #include <kovra/Interface.h>
 #include <kovra/InterfaceInfo.h>
@@ -41,6 +47,7 @@
 #include <kovra/Properties.h>
 #include <kovra/PropertyBag.h>
 #include <kovra/Result.h>
+#include <kovra/SfncVersion.h>
 #include <kovra/SharedByteBuffer.h>
 #include <kovra/StaticDefectPixel.h>
 #include <kovra/StreamGrabber.h>

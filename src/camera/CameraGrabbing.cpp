@@ -1,0 +1,244 @@
+// Starting and stopping a grab.
+
+#include <algorithm>
+#include <new>
+#include <utility>
+
+#include "camera/CameraLog.h"
+#include "camera/InstantCameraImpl.h"
+#include "camera/NodeAccess.h"
+
+namespace Kovra {
+namespace {
+
+template <class Step>
+void TranslateStandardExceptions(Step step) {
+    try {
+        step();
+    } catch (const std::bad_alloc& e) {
+        GENICAM_THROW(BadAllocException, "Out of memory! %s", e.what());
+    } catch (const std::exception& e) {
+        GENICAM_THROW(GenericException, "Unexpected error! %s", e.what());
+    }
+}
+
+size_t CountIn(const GenApi::CIntegerPtr& node) { return static_cast<size_t>(node->GetValue()); }
+
+}  // namespace
+
+void CInstantCamera::CInstantCameraImpl::StartGrabbing(size_t maxImages, EGrabStrategy strategy, bool useGrabLoopThread,
+                                                       bool allowMaxImagesZero) {
+    CAMERA_LOG(Debug, &m_owner,
+               "--> StartGrabbing [maxImages=%zu][strategy=%u][useGrabLoopThread=%d][allowMaxImagesZero=%d]", maxImages,
+               static_cast<unsigned int>(strategy), useGrabLoopThread, allowMaxImagesZero);
+    JoinGrabLoopThread();
+    Locked lock(m_lock);
+    CheckMayStart(maxImages, strategy, allowMaxImagesZero);
+    OpenForGrabbing();
+    RunOrUndo(
+        [&] {
+            TELL_CONFIGURATIONS(OnGrabStart, Rethrow);
+            TranslateStandardExceptions([&] { StartEngines(maxImages, strategy, useGrabLoopThread); });
+            RunOrUndo([&] { TELL_CONFIGURATIONS(OnGrabStarted, Rethrow); }, [&] { m_owner.StopGrabbing(); });
+        },
+        [&] { UnlockGrabParameters(); });
+    if (m_grabEngine.IsGrabbing()) {
+        m_grabStopped.Reset();
+    }
+    CAMERA_LOG(Debug, &m_owner, "<-- StartGrabbing");
+}
+
+void CInstantCamera::CInstantCameraImpl::CheckMayStart(size_t maxImages, EGrabStrategy strategy,
+                                                       bool allowMaxImagesZero) {
+    IKovraDevice& device = CheckAttached();
+    if (m_grabEngine.IsGrabbing()) {
+        GENICAM_THROW(RuntimeException, "Grabbing has already been started.");
+    }
+    if (strategy == GrabStrategy_UpcomingImage && GetDeviceClass() == DeviceClass::Usb) {
+        GENICAM_THROW(RuntimeException, "Grab strategy Upcoming Image is not supported for USB camera devices.");
+    }
+    if (maxImages == 0 && !allowMaxImagesZero) {
+        GENICAM_THROW(OutOfRangeException, "Maximum count of images to grab cannot be 0.");
+    }
+    if (device.GetStreamGrabber(0) == nullptr) {
+        GENICAM_THROW(RuntimeException, "The attached device does not support grabbing.");
+    }
+}
+
+void CInstantCamera::CInstantCameraImpl::OpenForGrabbing() {
+    if (!IsOpen()) {
+        m_owner.Open();
+        m_openReasons = 0;
+    }
+    m_openReasons |= kOpenedForGrabbing;
+}
+
+void CInstantCamera::CInstantCameraImpl::StartEngines(size_t maxImages, EGrabStrategy strategy,
+                                                      bool useGrabLoopThread) {
+    m_nodes.GrabParamsLocked->SetValue(1);
+    if (strategy != GrabStrategy_NewestImages) {
+        m_nodes.QueueParamsLocked->SetValue(1);
+    }
+
+    IKovraDevice& device = CheckAttached();
+    IStreamGrabber* const grabber = device.GetStreamGrabber(0);
+    const GrabEngineSettings settings = ReadGrabEngineSettings(grabber, maxImages, strategy);
+    const size_t results = std::min(CountIn(m_nodes.MaxNumGrabResults), settings.bufferCount);
+    const bool chunkMode = GetBooleanValueOrDefault(device.GetNodeMap(), "ChunkModeActive", false);
+    const bool chunkNodeMaps = m_nodes.ChunkNodeMapsEnable->GetValue();
+    const bool events = m_nodes.GrabCameraEvents->GetValue();
+    CAMERA_LOG(Notice, &m_owner,
+               "Start grabbing with [strategy=%d] [buffers=%zu], [queued=%zu], [results=%zu], [chunks=%d], "
+               "[chunknm=%d], [events=%d], [priority=%d], [use_bt=%d], [emptyBuf=%d]",
+               strategy, settings.bufferCount, settings.queueLimit, results, chunkMode, chunkNodeMaps, events,
+               settings.priority, useGrabLoopThread, settings.clearBuffers);
+
+    auto grab = std::make_shared<Grab>();
+    if (maxImages != 0) {
+        grab->remainingImages = maxImages;
+    }
+    m_grabEngine.Start(grabber, settings);
+    m_grab = std::move(grab);
+    RunOrUndo(
+        [&] {
+            if (events && IsNodeAvailable(device.GetNodeMap(), "EventSelector")) {
+                m_eventEngine.Start(device.GetEventGrabber());
+            }
+            m_grab->BuildWaitSet(m_grabEngine.GetStopOrErrorEvent(), m_grabEngine.GetResultReadyEvent(),
+                                 m_eventEngine.GetWaitObject());
+            m_chunkEngine.Start(chunkNodeMaps, chunkMode);
+            m_results.Recreate({[this] { return m_owner.CreateGrabResultData(); }}, settings.cacheMode);
+            m_results->SetMaxSize(results);
+            m_results->Prefill();
+            if (m_nodes.AcquisitionStartStopExecutionEnable->GetValue()) {
+                StartAcquisition();
+            }
+            if (useGrabLoopThread) {
+                StartGrabLoopThread();
+            }
+        },
+        [&] { StopGrabbing(); });
+}
+
+GrabEngineSettings CInstantCamera::CInstantCameraImpl::ReadGrabEngineSettings(IStreamGrabber* grabber, size_t maxImages,
+                                                                              EGrabStrategy strategy) {
+    GrabEngineSettings settings;
+    settings.strategy = strategy;
+    settings.maxImages = maxImages;
+    settings.bufferCount = CountIn(m_nodes.MaxNumBuffer);
+    if (maxImages != 0 && strategy == GrabStrategy_OneByOne) {
+        settings.bufferCount = std::min(settings.bufferCount, maxImages);
+    }
+    settings.queueLimit = CountIn(m_nodes.MaxNumQueuedBuffer);
+    settings.priority = m_nodes.InternalGrabEngineThreadPriorityOverride->GetValue()
+                            ? static_cast<int>(m_nodes.InternalGrabEngineThreadPriority->GetValue())
+                            : GetDefaultGrabEnginePriority();
+    settings.clearBuffers = m_nodes.ClearBufferModeEnable->GetValue();
+    settings.registerAllFirst = GetDeviceClass() == DeviceClass::GenTl && grabber != nullptr &&
+                                !GetBooleanValueOrDefault(grabber->GetNodeMap(), "AnnounceAnytimeEnable", false);
+    settings.cameraPayloadSize = GetIntegerValueOrDefault(m_device->GetNodeMap(), "PayloadSize", 0);
+    settings.useExtendedIds =
+        !GenApi::IsReadable(m_nodes.UseExtendedIdIfAvailable) || m_nodes.UseExtendedIdIfAvailable->GetValue();
+    settings.cacheMode = GetBufferHandlingMode();
+    settings.bufferFactory = m_bufferFactory;
+    return settings;
+}
+
+CacheMode CInstantCamera::CInstantCameraImpl::GetBufferHandlingMode() {
+    return m_nodes.BufferHandlingMode->ToString() == "Stream" ? CacheMode::UnboundedFifo : CacheMode::BoundedFifo;
+}
+
+void CInstantCamera::CInstantCameraImpl::StartAcquisition() {
+    if (GenApi::INodeMap* const nodeMap = m_device->GetNodeMap()) {
+        // The last image of a short grab can arrive before the command has returned.
+        const GenApi::AutoLock lock(nodeMap->GetLock());
+        CCommandParameter(nodeMap, "AcquisitionStart").TryExecute();
+        m_hasStartedAcquisition = true;
+    }
+}
+
+void CInstantCamera::CInstantCameraImpl::StopAcquisition() {
+    if (GenApi::INodeMap* const nodeMap = m_device->GetNodeMap()) {
+        const GenApi::AutoLock lock(nodeMap->GetLock());
+        if (std::exchange(m_hasStartedAcquisition, false)) {
+            CCommandParameter(nodeMap, "AcquisitionStop").TryExecute();
+        }
+    }
+}
+
+void CInstantCamera::CInstantCameraImpl::OnMaxImagesRetrieved() {
+    RunGuarded("executing acquisition stop from grab thread", [&] { StopAcquisition(); });
+}
+
+void CInstantCamera::CInstantCameraImpl::StopGrabbing() {
+    CAMERA_LOG(Debug, &m_owner, "--> StopGrabbing");
+    Locked lock(m_lock);
+    const std::shared_ptr<Grab> grab = m_grab;
+    // A handler that stops the grab from OnGrabStop is not told again, and leaves nothing to do here.
+    if (m_grabEngine.IsGrabbing() && !std::exchange(grab->isStopping, true)) {
+        TELL_CONFIGURATIONS(OnGrabStop, GoOn);
+    }
+    if (grab && IsRunning(*grab)) {
+        StopEngines();
+        TELL_CONFIGURATIONS(OnGrabStopped, GoOn);
+        CloseIfOpenedForGrabbing();
+        UnlockGrabParameters();
+    }
+    CAMERA_LOG(Debug, &m_owner, "<-- StopGrabbing");
+}
+
+void CInstantCamera::CInstantCameraImpl::StopEngines() {
+    RunGuarded("executing acquisition stop", [&] { StopAcquisition(); });
+    m_chunkEngine.Stop();
+    m_grabEngine.Stop();
+    RunGuarded("releasing allocated grab results", [&] { m_results->SetMaxSize(0); });
+    m_eventEngine.Stop();
+    m_grabStopped.Signal();
+}
+
+/// This and the next leave a grab alone that a handler has started meanwhile.
+void CInstantCamera::CInstantCameraImpl::CloseIfOpenedForGrabbing() {
+    if (!m_grabEngine.IsGrabbing()) {
+        m_openReasons &= ~kOpenedForGrabbing;
+        if (m_openReasons == 0) {
+            RunGuarded("calling Close", [&] { m_owner.Close(); });
+        }
+    }
+}
+
+void CInstantCamera::CInstantCameraImpl::UnlockGrabParameters() {
+    if (!m_grabEngine.IsGrabbing()) {
+        // What can fail here is a client's callback on one of the settings.
+        RunGuarded("unlocking the grab parameters", [&] { m_nodes.GrabParamsLocked->SetValue(0); });
+        RunGuarded("unlocking the queue parameters", [&] { m_nodes.QueueParamsLocked->SetValue(0); });
+    }
+}
+
+void CInstantCamera::CInstantCameraImpl::StopIfRunning(const Grab& grab) {
+    Locked lock(m_lock);
+    if (IsRunning(grab)) {
+        m_owner.StopGrabbing();
+    }
+}
+
+bool CInstantCamera::CInstantCameraImpl::GrabOne(unsigned int timeoutMs, CGrabResultPtr& grabResult,
+                                                 ETimeoutHandling handling) {
+    CAMERA_LOG(Debug, &m_owner, "--> GrabOne [Timeout=%u][CGrabResultPtr=%p][timeoutHandling=%u]", timeoutMs,
+               static_cast<void*>(&grabResult), static_cast<unsigned int>(handling));
+    m_owner.StartGrabbing(1, GrabStrategy_OneByOne, GrabLoop_Caller);
+    const bool hasResult =
+        RunOrUndo([&] { return m_owner.RetrieveResult(timeoutMs, grabResult, TimeoutHandling_ReturnFalse); },
+                  [&] { m_owner.StopGrabbing(); });
+    if (!hasResult) {
+        m_owner.StopGrabbing();
+        if (handling == TimeoutHandling_Throw) {
+            GENICAM_THROW(TimeoutException, "Grab timed out.");
+        }
+        return false;
+    }
+    const bool succeeded = grabResult->GrabSucceeded();
+    CAMERA_LOG(Debug, &m_owner, "<-- GrabOne returns [%u]", static_cast<unsigned int>(succeeded));
+    return succeeded;
+}
+
+}  // namespace Kovra

@@ -1,0 +1,148 @@
+// The camera's three registries of handlers, each under its lock.
+
+#include <utility>
+
+#include "camera/CameraLog.h"
+#include "camera/InstantCameraImpl.h"
+
+namespace Kovra {
+namespace {
+
+auto HasCookie(Cookie cookie) {
+    return [cookie](const auto& entry) { return entry.GetCookie() == cookie; };
+}
+
+void TellCameraEvent(CCameraEventHandler& handler, CInstantCamera& camera, const CCameraEventMetaData& event) {
+    const auto address = reinterpret_cast<uintptr_t>(&handler);
+    try {
+        handler.OnCameraEvent(camera, event.userProvidedId, event.node);
+    } catch (...) {
+        if (const std::optional<std::string> text = CurrentExceptionText()) {
+            KOVRA_LOG(InstantCamera, Error,
+                      "Exception caught while notifying event OnCameraEvent handler %zx, rethrow=0, msg=%s", address,
+                      text->c_str());
+        } else {
+            KOVRA_LOG(InstantCamera, Error,
+                      "Unknown exception caught while notifying event OnCameraEvent handler %zx, rethrow=0", address);
+        }
+    }
+}
+
+}  // namespace
+
+// Configuration handlers.
+
+void CInstantCamera::CInstantCameraImpl::RegisterConfiguration(CConfigurationEventHandler* handler,
+                                                               ERegistrationMode mode, ECleanup cleanup,
+                                                               Cookie cookie) {
+    Locked lock(m_lock);
+    m_configurations.Register(handler, mode, cleanup, cookie);
+}
+
+bool CInstantCamera::CInstantCameraImpl::DeregisterConfiguration(Cookie cookie) {
+    Locked lock(m_lock);
+    return m_configurations.Deregister(HasCookie(cookie));
+}
+
+void CInstantCamera::CInstantCameraImpl::TellConfigurations(void (CConfigurationEventHandler::*event)(CInstantCamera&),
+                                                            const char* name, OnHandlerFailure onFailure) {
+    CAMERA_LOG(Notice, &m_owner, "%s", name);
+    m_configurations.NotifyEventHandlers(event, name, onFailure);
+}
+
+void CInstantCamera::CInstantCameraImpl::NotifyOnGrabError(const char* message) {
+    CAMERA_LOG(Error, &m_owner, "OnGrabError msg=%s", message);
+    m_configurations.NotifyEventHandlers(&CConfigurationEventHandler::OnGrabError, "OnGrabError",
+                                         OnHandlerFailure::GoOn, message);
+}
+
+// Image handlers.
+
+void CInstantCamera::CInstantCameraImpl::RegisterImageEventHandler(CImageEventHandler* handler, ERegistrationMode mode,
+                                                                   ECleanup cleanup, Cookie cookie) {
+    const GenApi::AutoLock lock(m_imageHandlerLock);
+    m_imageHandlers.Register(handler, mode, cleanup, cookie);
+}
+
+bool CInstantCamera::CInstantCameraImpl::DeregisterImageEventHandler(Cookie cookie) {
+    const GenApi::AutoLock lock(m_imageHandlerLock);
+    return m_imageHandlers.Deregister(HasCookie(cookie));
+}
+
+void CInstantCamera::CInstantCameraImpl::TellImageHandlers(const CGrabResultPtr& grabResult) {
+    const GenApi::AutoLock lock(m_imageHandlerLock);
+    if (const auto skipped = static_cast<size_t>(grabResult->GetNumberOfSkippedImages()); skipped > 0) {
+        m_imageHandlers.NotifyEventHandlers(&CImageEventHandler::OnImagesSkipped, "OnImagesSkipped",
+                                            OnHandlerFailure::Rethrow, skipped);
+    }
+    m_imageHandlers.NotifyEventHandlers(&CImageEventHandler::OnImageGrabbed, "OnImageGrabbed",
+                                        OnHandlerFailure::Rethrow, grabResult);
+}
+
+// Camera-event handlers. A change of the registry takes the camera lock first: it may reach the device, and the
+// handlers that it tells may call the camera.
+
+void CInstantCamera::CInstantCameraImpl::RegisterCameraEventHandler(CCameraEventHandler* handler,
+                                                                    CCameraEventMetaData event, ERegistrationMode mode,
+                                                                    ECleanup cleanup, Cookie cookie) {
+    Locked cameraLock(m_lock);
+    const GenApi::AutoLock lock(*m_cameraEventLock);
+    m_cameraEventHandlers.Register(handler, mode, cleanup, cookie, std::move(event),
+                                   [&](const std::shared_ptr<CameraEventEntry>& entry) {
+                                       if (IsOpen()) {
+                                           HookCameraEvent(entry);
+                                       }
+                                   });
+}
+
+bool CInstantCamera::CInstantCameraImpl::DeregisterCameraEventHandler(Cookie cookie, const gcstring& nodeName) {
+    Locked cameraLock(m_lock);
+    const GenApi::AutoLock lock(*m_cameraEventLock);
+    return m_cameraEventHandlers.Deregister([&](CameraEventEntry& entry) {
+        return entry.GetCookie() == cookie && entry.GetMetaData().nodeName == nodeName;
+    });
+}
+
+void CInstantCamera::CInstantCameraImpl::HookCameraEvent(const std::shared_ptr<CameraEventEntry>& entry) {
+    // Another thread may be on its way into this callback when it is unhooked, even when the camera is destroyed.
+    auto callback = [&camera = m_owner, eventLock = m_cameraEventLock, weak = std::weak_ptr(entry)](GenApi::INode*) {
+        const GenApi::AutoLock lock(*eventLock);
+        const std::shared_ptr<CameraEventEntry> hooked = weak.lock();
+        if (hooked && hooked->GetMetaData().node != nullptr) {
+            TellCameraEvent(*hooked->GetHandler(), camera, hooked->GetMetaData());
+        }
+    };
+    entry->GetMetaData().Hook(m_device->GetNodeMap(), std::move(callback));
+}
+
+void CInstantCamera::CInstantCameraImpl::HookCameraEvents() {
+    const GenApi::AutoLock lock(*m_cameraEventLock);
+    m_cameraEventHandlers.ForEach([&](const auto& entry) { HookCameraEvent(entry); });
+}
+
+void CInstantCamera::CInstantCameraImpl::UnhookCameraEvents() {
+    const GenApi::AutoLock lock(*m_cameraEventLock);
+    m_cameraEventHandlers.ForEach([](const auto& entry) { entry->GetMetaData().Unhook(); });
+}
+
+void CInstantCamera::CInstantCameraImpl::ShutdownEventHandlers() {
+    const bool wasDestroying = m_isDestroying.exchange(true);
+    m_isRegistrationBlocked = true;
+    RunGuarded("deregistering all configurations", [&] {
+        Locked lock(m_lock);
+        m_configurations.Clear();
+    });
+    RunGuarded("deregistering all image event handlers", [&] {
+        const GenApi::AutoLock lock(m_imageHandlerLock);
+        m_imageHandlers.Clear();
+    });
+    RunGuarded("deregistering all camera event handlers", [&] {
+        Locked cameraLock(m_lock);
+        const GenApi::AutoLock lock(*m_cameraEventLock);
+        m_cameraEventHandlers.Clear();
+    });
+    m_isRegistrationBlocked = false;
+    m_isDestroying = wasDestroying;
+}
+
+}  // namespace Kovra

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <atomic>
+#include <thread>
+
+#include <genicam/Lock.h>
+#include <kovra/InstantCameraExtensions.h>
+
+namespace Kovra {
+
+/// The recursive lock that serialises a camera's operations: the client's, if it has set one, else the camera's own.
+class CameraLock {
+public:
+    /// Holds the lock until the end of the scope, and releases the one that it took.
+    class Guard {
+    public:
+        explicit Guard(CameraLock& lock) : m_lock(lock), m_external(lock.m_external) {
+            m_external != nullptr ? m_external->Lock() : m_lock.m_own.Lock();
+            m_formerHolder = m_lock.m_holder.load(std::memory_order_relaxed);
+            m_lock.m_holder.store(std::this_thread::get_id(), std::memory_order_relaxed);
+        }
+        ~Guard() {
+            m_lock.m_holder.store(m_formerHolder, std::memory_order_relaxed);
+            m_external != nullptr ? m_external->Unlock() : m_lock.m_own.Unlock();
+        }
+        Guard(const Guard&) = delete;
+        Guard& operator=(const Guard&) = delete;
+
+        /// Whether this thread is already inside an operation of the camera, as a handler is.
+        bool IsNested() const { return m_formerHolder == std::this_thread::get_id(); }
+
+    private:
+        CameraLock& m_lock;
+        IExternalLock* const m_external;
+        std::thread::id m_formerHolder;
+    };
+
+    explicit CameraLock(GenApi::CLock& own) : m_own(own) {}
+
+    void SetExternal(IExternalLock* external) { m_external = external; }
+
+private:
+    GenApi::CLock& m_own;
+    std::atomic<IExternalLock*> m_external = nullptr;
+    std::atomic<std::thread::id> m_holder;
+};
+
+}  // namespace Kovra

@@ -1,0 +1,83 @@
+// How a camera learns that its device was unplugged, and passes that on from a thread of its own: the transport
+// layer's thread must not wait for the camera lock.
+
+#include <system_error>
+#include <utility>
+
+#include "camera/CameraLog.h"
+#include "camera/InstantCameraImpl.h"
+
+namespace Kovra {
+
+bool CInstantCamera::CInstantCameraImpl::IsCameraDeviceRemoved() {
+    Locked lock(m_lock);
+    if (!m_isDeviceRemoved) {
+        // Clients ask right after an access has failed, when the transport layer's report may still be on its way.
+        WaitObject::Sleep(1);
+    }
+    return m_isDeviceRemoved;
+}
+
+void CInstantCamera::CInstantCameraImpl::WatchForRemoval() {
+    StopWatchingForRemoval();
+    try {
+        m_removalCallback = RegisterRemovalCallback(m_device, *this, &CInstantCameraImpl::OnDeviceRemoved);
+        if (m_removalCallback != 0) {
+            StartDeviceRemovalThread();
+        }
+    } catch (const GenericException& e) {
+        StopWatchingForRemoval();
+        CAMERA_LOG(Warning, &m_owner,
+                   "Could not register removal callback at transport layer. Removal event will not be triggered. (%s)",
+                   e.GetDescription());
+    }
+}
+
+void CInstantCamera::CInstantCameraImpl::StopWatchingForRemoval() {
+    if (const RemovalCallbackHandle handle = std::exchange(m_removalCallback, 0); handle != 0) {
+        RunGuarded("deregistering device removal callback", [&] { m_device->DeregisterRemovalCallback(handle); });
+    }
+}
+
+void CInstantCamera::CInstantCameraImpl::OnDeviceRemoved(IKovraDevice* /*device*/) {
+    m_isDeviceRemoved = true;
+    m_removalEvent.Signal();
+}
+
+void CInstantCamera::CInstantCameraImpl::StartDeviceRemovalThread() {
+    if (m_removalThread.joinable()) {
+        return;
+    }
+    try {
+        m_removalThread = std::thread(&CInstantCameraImpl::DeviceRemovalForwardingThreadProc, this);
+    } catch (const std::system_error& e) {
+        GENICAM_THROW(GenericException, "Could not start removal callback proxy thread. (%s)", e.what());
+    }
+}
+
+void CInstantCamera::CInstantCameraImpl::DeviceRemovalForwardingThreadProc() {
+    CAMERA_LOG(Notice, &m_owner, "Device removal forwarding thread started");
+    WaitObjects events;
+    const unsigned int removal = events.Add(m_removalEvent);
+    events.Add(m_removalThreadStop);
+
+    for (unsigned int index = 0; events.WaitForAny(WaitForever, &index) && index == removal;) {
+        m_removalEvent.Reset();
+        Locked lock(m_lock);
+        // The client may have been quicker, and attached a sound device already.
+        if (m_device == nullptr || m_isDeviceRemoved) {
+            TELL_CONFIGURATIONS(OnCameraDeviceRemoved, GoOn);
+        }
+    }
+    CAMERA_LOG(Notice, &m_owner, "Device removal forwarding thread stopped");
+}
+
+void CInstantCamera::CInstantCameraImpl::JoinDeviceRemovalThread() {
+    m_removalThreadStop.Signal();
+    if (m_removalThread.joinable()) {
+        m_removalThread.join();
+        CAMERA_LOG(Notice, &m_owner, "Device removal forwarding thread joined");
+    }
+}
+
+}  // namespace Kovra

@@ -1,0 +1,178 @@
+// Waiting for a result and handing it out. No lock is held during the wait, and only their own while image handlers
+// run.
+
+#include <cinttypes>
+#include <utility>
+
+#include "camera/CameraLog.h"
+#include "camera/InstantCameraImpl.h"
+#include "imagedata/GrabResultPtrImpl.h"
+
+namespace Kovra {
+namespace {
+
+struct EndWaiting {
+    void operator()(Grab* grab) const { grab->hasWaitingThread.store(false, std::memory_order_release); }
+};
+
+}  // namespace
+
+bool CInstantCamera::CInstantCameraImpl::RetrieveResult(unsigned int timeoutMs, CGrabResultPtr& grabResult,
+                                                        ETimeoutHandling handling) {
+    // First, because its buffer may be the only one to grab the next image into.
+    grabResult.Release();
+    const std::shared_ptr<Grab> grab = BeginWaiting();
+    if (!grab) {
+        return false;
+    }
+    const std::unique_ptr<Grab, EndWaiting> waiting(grab.get());
+
+    const auto stopAfterLastImage = [&] {
+        if (grab->remainingImages == 0) {
+            StopIfRunning(*grab);
+        }
+    };
+    RunOrUndo(
+        [&] {
+            TakeResult(*grab, WaitForOutcome(*grab, timeoutMs), timeoutMs, handling, grabResult);
+            if (grabResult) {
+                TellImageHandlers(grabResult);
+            }
+        },
+        stopAfterLastImage);
+    stopAfterLastImage();
+    return grabResult.IsValid();
+}
+
+/// Makes this thread the one that waits for the present grab. Empty if there is none.
+std::shared_ptr<Grab> CInstantCamera::CInstantCameraImpl::BeginWaiting() {
+    Locked lock(m_lock);
+    if (!m_grabEngine.IsGrabbing() || IsLoopOfEarlierGrab()) {
+        return nullptr;
+    }
+    if (m_grab->hasWaitingThread.load(std::memory_order_acquire)) {
+        GENICAM_THROW(RuntimeException, "There is already a thread waiting for a result.");
+    }
+    m_grabEngine.RequestUpcomingImage();
+    m_grab->hasWaitingThread.store(true, std::memory_order_relaxed);
+    return m_grab;
+}
+
+Grab::Outcome CInstantCamera::CInstantCameraImpl::WaitForOutcome(Grab& grab, unsigned int timeoutMs) {
+    const auto pumpCameraEvents = [&] {
+        if (grab.hasCameraEvents) {
+            ProcessCameraEvents();
+        }
+    };
+
+    // A result that is ready costs no timer.
+    if (grab.stopOrError.Wait(0)) {
+        return Grab::kStopOrError;
+    }
+    pumpCameraEvents();
+    if (m_grabEngine.GetResultReadyEvent().Wait(0)) {
+        return Grab::kResultReady;
+    }
+    if (timeoutMs == 0) {
+        return Grab::kTimeout;
+    }
+
+    grab.timer.Set(timeoutMs);
+    unsigned int outcome = Grab::kCameraEvent;
+    while (outcome == Grab::kCameraEvent) {
+        grab.waitSet.WaitForAny(WaitForever, &outcome);
+        pumpCameraEvents();
+    }
+    grab.timer.Cancel();
+    return static_cast<Grab::Outcome>(outcome);
+}
+
+void CInstantCamera::CInstantCameraImpl::ProcessCameraEvents() {
+    Locked lock(m_lock);
+    m_eventEngine.DeliverPendingEvents();
+}
+
+void CInstantCamera::CInstantCameraImpl::TakeResult(Grab& grab, Grab::Outcome outcome, unsigned int timeoutMs,
+                                                    ETimeoutHandling handling, CGrabResultPtr& grabResult) {
+    Locked lock(m_lock);
+    if (outcome == Grab::kStopOrError) {
+        RethrowGrabEngineError(grab);
+    } else if (!IsRunning(grab)) {
+        return;
+    } else if (outcome == Grab::kTimeout) {
+        HandleTimeout(timeoutMs, handling);
+    } else {
+        FillResult(grab, grabResult);
+    }
+}
+
+void CInstantCamera::CInstantCameraImpl::FillResult(Grab& grab, CGrabResultPtr& grabResult) {
+    std::shared_ptr<CGrabResultData> result = m_results->GetItem();
+    if (!result) {
+        ThrowNoResultAvailable();
+    }
+    GrabQueueElement element;
+    uint64_t skipped = 0;
+    if (!m_grabEngine.RetrieveResult(element, skipped)) {
+        RethrowGrabEngineError(grab);
+        return;
+    }
+    // The image is used up even if it cannot be completed: a counted grab gets no other in its place.
+    if (grab.remainingImages > 0) {
+        --*grab.remainingImages;
+    }
+
+    const GrabResultNumbers numbers{.cameraContext = m_cameraContext,
+                                    .id = static_cast<int64_t>(element.id),
+                                    .imageNumber = ++grab.imageNumber,
+                                    .skippedImages = static_cast<int64_t>(skipped),
+                                    .bufferContext = element.buffer->context};
+    CGrabResultDataImpl& data = result->GetGrabResultDataImpl();
+    data.Fill(element.result, std::move(element.buffer), numbers, result);
+    grabResult = CGrabResultPtrImpl(std::move(result));
+    m_chunkEngine.CompleteResult(data);
+}
+
+void CInstantCamera::CInstantCameraImpl::ThrowNoResultAvailable() {
+    if (m_chunkEngine.HasParserPerResult()) {
+        GENICAM_THROW(RuntimeException,
+                      "Cannot retrieve grab result. The maximum number of available grab results has been reached. "
+                      "Check the MaxNumGrabResults and the StaticChunkNodeMapPoolSize setting of the camera object.");
+    }
+    GENICAM_THROW(RuntimeException,
+                  "Cannot retrieve grab result. The maximum number of available grab results (%" PRId64
+                  ") has been reached. Check the MaxNumGrabResults setting of the camera object.",
+                  m_nodes.MaxNumGrabResults->GetValue());
+}
+
+void CInstantCamera::CInstantCameraImpl::HandleTimeout(unsigned int timeoutMs, ETimeoutHandling handling) {
+    if (timeoutMs != 0) {
+        CAMERA_LOG(Info, &m_owner, "Grab timed out. [timeout=%u][queued_buffers=%zu]", timeoutMs,
+                   m_grabEngine.GetQueuedCount());
+    }
+    m_grabEngine.CancelUpcomingImage();
+    if (handling != TimeoutHandling_Throw) {
+        return;
+    }
+    if (m_grabEngine.GetStrategy() != GrabStrategy_UpcomingImage && m_grabEngine.GetQueuedCount() == 0) {
+        GENICAM_THROW(TimeoutException, "Grab timed out. No buffers are available for grabbing.");
+    }
+    GENICAM_THROW(TimeoutException,
+                  "Grab timed out. Possible reasons are: The image transport from the camera device is not working "
+                  "properly, e.g., all GigE network packets for streaming are dropped; The camera uses explicit "
+                  "triggering (see TriggerSelector for more information) and has not been triggered; Single frame "
+                  "acquisition mode is used and one frame has already been acquired; The acquisition has not been "
+                  "started or has been stopped.");
+}
+
+/// If the engine has failed in this grab, ends the grab and throws what it failed with.
+void CInstantCamera::CInstantCameraImpl::RethrowGrabEngineError(const Grab& grab) {
+    const std::optional<GenericException> error = m_grab.get() == &grab ? m_grabEngine.GetError() : std::nullopt;
+    if (error) {
+        NotifyOnGrabError(error->GetDescription());
+        RunGuarded("calling StopGrabbing", [&] { StopIfRunning(grab); });
+        throw GenericException(*error);
+    }
+}
+
+}  // namespace Kovra

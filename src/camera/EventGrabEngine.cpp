@@ -1,0 +1,62 @@
+#include "camera/EventGrabEngine.h"
+
+#include <kovra/WaitObject.h>
+
+#include "camera/CameraLog.h"
+
+namespace Kovra {
+namespace {
+
+struct CEventAdapterDeallocator {
+    void operator()(IEventAdapter* adapter) const noexcept {
+        RunGuarded("removing event adapter", [&] { device->DestroyEventAdapter(adapter); });
+    }
+
+    IKovraDevice* device;
+};
+
+}  // namespace
+
+void CEventGrabEngine::CreateAdapter(IKovraDevice& device) {
+    if (IEventAdapter* adapter = device.CreateEventAdapter()) {
+        m_adapter.reset(adapter, CEventAdapterDeallocator{&device});
+    }
+}
+
+void CEventGrabEngine::Start(IEventGrabber* grabber) {
+    if (grabber != nullptr && m_adapter) {
+        m_grabber = grabber;
+        RunOrUndo([&] { m_grabber->Open(); }, [&] { Stop(); });
+    }
+}
+
+bool CEventGrabEngine::Stop() {
+    if (m_grabber == nullptr) {
+        return false;
+    }
+    RunGuarded("closing the event grabber", [&] { m_grabber->Close(); });
+    m_grabber = nullptr;
+    m_record = {};
+    return true;
+}
+
+void CEventGrabEngine::DeliverPendingEvents() {
+    while (m_grabber != nullptr && m_grabber->GetWaitObject().Wait(0) && RetrieveAndDeliver()) {
+    }
+}
+
+bool CEventGrabEngine::RetrieveAndDeliver() {
+    if (!m_grabber->RetrieveEvent(m_record)) {
+        return false;
+    }
+    if (m_record.errorCode != 0) {
+        GENICAM_THROW(RuntimeException, "Failure while event grabbing, msg = %s", m_record.errorDescription.c_str());
+    }
+    // A handler that stops the grab clears the record, and releases the adapter if that closes the camera.
+    const CameraEventRecord record = m_record;
+    const std::shared_ptr<IEventAdapter> adapter = m_adapter;
+    adapter->DeliverMessage(record.message, sizeof(record.message));
+    return true;
+}
+
+}  // namespace Kovra

@@ -1,0 +1,298 @@
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include <kovra/InstantCameraArray.h>
+#include <kovra/WaitObjects.h>
+
+#include "camera/CameraLog.h"
+#include "runtime/WaitableTimer.h"
+
+namespace Kovra {
+namespace {
+
+/// What is left of a time-out that began with this object.
+class Countdown {
+public:
+    explicit Countdown(unsigned int timeoutMs) : m_timeoutMs(timeoutMs) {}
+
+    unsigned int RemainingMs() const {
+        if (m_timeoutMs == WaitForever) {
+            return WaitForever;
+        }
+        const auto elapsed = std::chrono::floor<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_start);
+        return static_cast<unsigned int>(std::max<int64_t>(m_timeoutMs - elapsed.count(), 0));
+    }
+
+private:
+    unsigned int m_timeoutMs;
+    std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
+};
+
+}  // namespace
+
+/// What a derived array may override is called through m_owner.
+class CInstantCameraArray::CInstantCameraArrayImpl {
+public:
+    explicit CInstantCameraArrayImpl(CInstantCameraArray& owner) : m_owner(owner) {}
+
+    void Initialize(size_t size) {
+        CAMERA_LOG(Notice, &m_owner, "Array Resize %zu", size);
+        StopUnlessIdle();
+        DestroyCameras();
+        RunOrUndo([&] { CreateCameras(size); }, [&] { DestroyCameras(); });
+    }
+
+    size_t GetSize() const { return m_cameras.size(); }
+
+    CInstantCamera& At(size_t index) const {
+        if (index >= m_cameras.size()) {
+            GENICAM_THROW(RuntimeException, "Camera index %d out of range.", static_cast<int>(index));
+        }
+        return *m_cameras[index];
+    }
+
+    bool All(bool (CInstantCamera::*query)() const) const {
+        return !m_cameras.empty() && std::all_of(m_cameras.begin(), m_cameras.end(), std::mem_fn(query));
+    }
+
+    bool Any(bool (CInstantCamera::*query)() const) const {
+        return std::any_of(m_cameras.begin(), m_cameras.end(), std::mem_fn(query));
+    }
+
+    void Open() {
+        CAMERA_LOG(Notice, &m_owner, "Array Open");
+        CheckAllAttached();
+        RunOrUndo([&] { ForEach(&CInstantCamera::Open); }, [&] { m_owner.Close(); });
+    }
+
+    template <class Operation>
+    void StopThenForEach(const char* name, Operation operation) {
+        CAMERA_LOG(Notice, &m_owner, "Array %s", name);
+        StopUnlessIdle();
+        ForEach(operation);
+    }
+
+    void StartGrabbing(EGrabStrategy strategy, EGrabLoop loop) {
+        CAMERA_LOG(Notice, &m_owner, "Array StartGrabbing");
+        CheckAllAttached();
+        if (IsGrabbing()) {
+            GENICAM_THROW(RuntimeException, "Grabbing has already been started.");
+        }
+        RunOrUndo(
+            [&] {
+                ForEach([&](CInstantCamera& camera) { camera.StartGrabbing(strategy, loop); });
+                m_nextIndex = 0;
+                m_isUpcoming = strategy == GrabStrategy_UpcomingImage;
+                BeginWaitingForCameras();
+            },
+            [&] { m_owner.StopGrabbing(); });
+    }
+
+    void StopGrabbing() {
+        CAMERA_LOG(Notice, &m_owner, "Array StopGrabbing");
+        m_state = State::Stopping;
+        // This wakes a waiting thread, which then lets go of the lock.
+        ForEach(&CInstantCamera::StopGrabbing);
+        const std::lock_guard lock(m_lock);
+        m_waitSet.RemoveAll();
+        m_state = State::Idle;
+    }
+
+    bool IsGrabbing() const { return m_state != State::Idle; }
+
+    bool RetrieveResult(unsigned int timeoutMs, CGrabResultPtr& grabResult, ETimeoutHandling handling) {
+        grabResult.Release();
+        const Outcome outcome =
+            RunOrUndo([&] { return Retrieve(timeoutMs, grabResult, handling); }, [&] { m_owner.StopGrabbing(); });
+        if (outcome == Outcome::Timeout && handling == TimeoutHandling_Throw) {
+            GENICAM_THROW(TimeoutException, "Grab timed out.");
+        }
+        return outcome == Outcome::Result;
+    }
+
+private:
+    enum class State { Idle, Grabbing, Stopping };
+    enum class Outcome { Result, NoResult, Timeout };
+
+    template <class Operation>
+    void ForEach(Operation operation) {
+        for (CInstantCamera* camera : m_cameras) {
+            std::invoke(operation, *camera);
+        }
+    }
+
+    void CreateCameras(size_t size) {
+        m_cameras.reserve(size);
+        for (size_t index = 0; index < size; ++index) {
+            CInstantCamera* const camera = m_owner.CreateInstantCamera();
+            if (camera == nullptr) {
+                GENICAM_THROW(RuntimeException, "Cannot create camera %zu of the array.", index);
+            }
+            m_cameras.push_back(camera);
+            camera->SetCameraContext(static_cast<intptr_t>(index));
+            CAMERA_LOG(Notice, &m_owner, "Array Resize created camera %zu %p", index, static_cast<void*>(camera));
+        }
+    }
+
+    void DestroyCameras() {
+        for (; !m_cameras.empty(); m_cameras.pop_back()) {
+            RunGuarded("destroying a camera in array", [&] { m_owner.DestroyInstantCamera(m_cameras.back()); });
+        }
+    }
+
+    void CheckAllAttached() const {
+        if (m_cameras.empty()) {
+            GENICAM_THROW(RuntimeException, "The size of the instant camera array is 0.");
+        }
+        if (!All(&CInstantCamera::IsKovraDeviceAttached)) {
+            GENICAM_THROW(RuntimeException, "Not all cameras in the array have attached devices.");
+        }
+    }
+
+    void StopUnlessIdle() {
+        if (IsGrabbing()) {
+            m_owner.StopGrabbing();
+        }
+    }
+
+    /// The set holds each camera's stop event, then each one's result event, then their camera events, then the timer.
+    void BeginWaitingForCameras() {
+        // Asked before the lock is taken, so that a handler that runs under its camera's lock may stop the array.
+        WaitObjects waitSet;
+        ForEach([&](CInstantCamera& camera) { waitSet.Add(camera.GetGrabStopWaitObject()); });
+        ForEach([&](CInstantCamera& camera) { waitSet.Add(camera.GetGrabResultWaitObject()); });
+        ForEach([&](CInstantCamera& camera) { waitSet.Add(camera.GetCameraEventWaitObject()); });
+
+        const std::lock_guard lock(m_lock);
+        if (!m_timer.IsValid()) {
+            m_timer.Create();
+        }
+        waitSet.Add(m_timer);
+        m_waitSet = waitSet;
+        m_state = State::Grabbing;
+    }
+
+    bool IsRunning() const { return m_state == State::Grabbing; }
+
+    Outcome Retrieve(unsigned int timeoutMs, CGrabResultPtr& grabResult, ETimeoutHandling handling) {
+        for (size_t index = 0; IsRunning() && index < m_cameras.size(); ++index) {
+            m_cameras[index]->GetExtensionInterface().ProcessCameraEvents();
+        }
+        // An upcoming image is only taken for a camera that is being waited on.
+        const size_t turns = m_isUpcoming ? 1 : m_cameras.size();
+        for (size_t turn = 0; turn < turns && IsRunning(); ++turn) {
+            CInstantCamera& camera = *m_cameras[m_nextIndex++ % m_cameras.size()];
+            if (!camera.IsGrabbing()) {
+                return StopAfterCamera();
+            }
+            if (m_isUpcoming ? camera.RetrieveResult(timeoutMs, grabResult, handling) : Poll(camera, grabResult)) {
+                return Outcome::Result;
+            }
+        }
+        if (m_isUpcoming || !IsRunning()) {
+            return Outcome::NoResult;
+        }
+        return timeoutMs == 0 ? Outcome::Timeout : WaitForResult(Countdown(timeoutMs), grabResult);
+    }
+
+    Outcome WaitForResult(const Countdown& countdown, CGrabResultPtr& grabResult) {
+        const size_t size = m_cameras.size();
+        while (const std::optional<unsigned int> index = WaitForSignal(countdown)) {
+            if (*index == 3 * size) {
+                return Outcome::Timeout;
+            }
+            if (*index < size) {
+                return StopAfterCamera();
+            }
+            if (Poll(*m_cameras[*index % size], grabResult)) {
+                return Outcome::Result;
+            }
+            // The timer comes last in the set, so a camera that keeps signalling would hide it.
+            if (countdown.RemainingMs() == 0) {
+                return Outcome::Timeout;
+            }
+        }
+        return Outcome::NoResult;
+    }
+
+    /// An index of the wait set; nothing when the array is being stopped.
+    std::optional<unsigned int> WaitForSignal(const Countdown& countdown) {
+        const std::lock_guard lock(m_lock);
+        if (!IsRunning()) {
+            return std::nullopt;
+        }
+        // Set under the lock each time, because other threads may be waiting in turn, with time-outs of their own.
+        m_timer.Set(countdown.RemainingMs());
+        unsigned int index = 0;
+        m_waitSet.WaitForAny(WaitForever, &index);
+        m_timer.Cancel();
+        return IsRunning() ? std::optional(index) : std::nullopt;
+    }
+
+    static bool Poll(CInstantCamera& camera, CGrabResultPtr& grabResult) {
+        return camera.RetrieveResult(0, grabResult, TimeoutHandling_ReturnFalse);
+    }
+
+    /// One camera has stopped, so all do, unless another thread is seeing to that.
+    Outcome StopAfterCamera() {
+        if (IsRunning()) {
+            m_owner.StopGrabbing();
+        }
+        return Outcome::NoResult;
+    }
+
+    CInstantCameraArray& m_owner;
+    std::vector<CInstantCamera*> m_cameras;
+    std::atomic<State> m_state = State::Idle;
+    std::atomic<size_t> m_nextIndex = 0;
+    std::atomic<bool> m_isUpcoming = false;
+
+    // Guards what follows, and is held while waiting.
+    std::mutex m_lock;
+    WaitObjects m_waitSet;
+    CWaitableTimer m_timer;
+};
+
+CInstantCameraArray::CInstantCameraArray() : m_impl(std::make_unique<CInstantCameraArrayImpl>(*this)) {}
+
+CInstantCameraArray::CInstantCameraArray(size_t numberOfCameras) : CInstantCameraArray() {
+    m_impl->Initialize(numberOfCameras);
+}
+
+CInstantCameraArray::~CInstantCameraArray() { m_impl->Initialize(0); }
+
+void CInstantCameraArray::Initialize(size_t numberOfCameras) { m_impl->Initialize(numberOfCameras); }
+size_t CInstantCameraArray::GetSize() const { return m_impl->GetSize(); }
+CInstantCamera& CInstantCameraArray::operator[](size_t index) { return m_impl->At(index); }
+const CInstantCamera& CInstantCameraArray::operator[](size_t index) const { return m_impl->At(index); }
+
+bool CInstantCameraArray::IsKovraDeviceAttached() const { return m_impl->All(&CInstantCamera::IsKovraDeviceAttached); }
+bool CInstantCameraArray::IsCameraDeviceRemoved() const { return m_impl->Any(&CInstantCamera::IsCameraDeviceRemoved); }
+bool CInstantCameraArray::IsOpen() const { return m_impl->All(&CInstantCamera::IsOpen); }
+
+void CInstantCameraArray::Open() { m_impl->Open(); }
+void CInstantCameraArray::Close() { m_impl->StopThenForEach("Close", &CInstantCamera::Close); }
+void CInstantCameraArray::DestroyDevice() { m_impl->StopThenForEach("DestroyDevice", &CInstantCamera::DestroyDevice); }
+void CInstantCameraArray::DetachDevice() { m_impl->StopThenForEach("DetachDevice", &CInstantCamera::DetachDevice); }
+
+void CInstantCameraArray::StartGrabbing(EGrabStrategy strategy, EGrabLoop loop) {
+    m_impl->StartGrabbing(strategy, loop);
+}
+
+bool CInstantCameraArray::RetrieveResult(unsigned int timeoutMs, CGrabResultPtr& grabResult,
+                                         ETimeoutHandling handling) {
+    return m_impl->RetrieveResult(timeoutMs, grabResult, handling);
+}
+
+void CInstantCameraArray::StopGrabbing() { m_impl->StopGrabbing(); }
+bool CInstantCameraArray::IsGrabbing() const { return m_impl->IsGrabbing(); }
+
+CInstantCamera* CInstantCameraArray::CreateInstantCamera() { return new CInstantCamera; }
+void CInstantCameraArray::DestroyInstantCamera(CInstantCamera* camera) { delete camera; }
+
+}  // namespace Kovra

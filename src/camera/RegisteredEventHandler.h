@@ -1,0 +1,97 @@
+#pragma once
+
+#include <atomic>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "camera/CameraLog.h"
+#include "camera/HandlerKinds.h"
+
+namespace Kovra {
+
+/// One registration of a handler. Release ends it at once. A handler that the camera owns is destroyed only with this
+/// object, which a running notification holds on to: so a handler may deregister itself.
+template <class Handler>
+class CRegisteredEventHandler {
+public:
+    using Kind = HandlerKind<Handler>;
+    using MetaData = typename Kind::MetaData;
+
+    CRegisteredEventHandler(CInstantCamera& camera, Handler& handler, Cookie cookie, ECleanup cleanup,
+                            MetaData metaData)
+        : m_camera(camera), m_handler(handler), m_cookie(cookie), m_cleanup(cleanup), m_metaData(std::move(metaData)) {
+        if (m_cookie == nullptr) {
+            CAMERA_LOG(Error, &m_camera, "Pointer to reference counter must not be NULL.");
+        } else {
+            ++Counter();
+        }
+    }
+    CRegisteredEventHandler(const CRegisteredEventHandler&) = delete;
+    CRegisteredEventHandler& operator=(const CRegisteredEventHandler&) = delete;
+
+    ~CRegisteredEventHandler() {
+        Release();
+        if (m_cleanup == Cleanup_Destroy) {
+            CAMERA_LOG(Notice, &m_camera, "%s, cookie=%p", Kind::kDestroyName, m_cookie);
+            CallGuarded("calling", Kind::kDestroyName, [&] { (m_handler.*Kind::kDestroy)(); });
+        }
+    }
+
+    /// Null once the registration has ended.
+    Handler* GetHandler() const { return m_isReleased ? nullptr : &m_handler; }
+    Cookie GetCookie() const { return static_cast<Cookie>(m_cookie); }
+    MetaData& GetMetaData() { return m_metaData; }
+
+    /// Tells the handler. From here on it will also hear of the end, even if it throws now.
+    void SetRegistered() {
+        m_isRegistered = true;
+        Kind::TellRegistered(m_handler, m_camera, m_cookie, m_metaData);
+    }
+
+    void Release() noexcept {
+        if (std::exchange(m_isReleased, true)) {
+            return;
+        }
+        if constexpr (requires { m_metaData.Unhook(); }) {
+            m_metaData.Unhook();
+        }
+        if (m_cookie != nullptr) {
+            if (const int32_t count = Counter()--; count <= 0) {
+                CAMERA_LOG(Error, &m_camera, "Bad reference counting detected, cookie=%p, count=%d", m_cookie, count);
+            }
+        }
+        if (m_isRegistered) {
+            CallGuarded("notifying event", Kind::kDeregisteredName,
+                        [&] { Kind::TellDeregistered(m_handler, m_camera, m_cookie, m_metaData); });
+        }
+    }
+
+private:
+    std::atomic_ref<int32_t> Counter() const { return std::atomic_ref(*const_cast<int32_t*>(GetCookie())); }
+
+    template <class Call>
+    void CallGuarded(const char* activity, const char* operation, Call call) const noexcept {
+        try {
+            call();
+        } catch (...) {
+            if (const std::optional<std::string> text = CurrentExceptionText()) {
+                CAMERA_LOG(Error, &m_camera, "Exception caught while %s %s, cookie %p, msg=%s", activity, operation,
+                           m_cookie, text->c_str());
+            } else {
+                CAMERA_LOG(Error, &m_camera, "Unknown exception caught while %s %s, cookie %p", activity, operation,
+                           m_cookie);
+            }
+        }
+    }
+
+    CInstantCamera& m_camera;
+    Handler& m_handler;
+    const void* const m_cookie;
+    const ECleanup m_cleanup;
+    MetaData m_metaData;
+    bool m_isRegistered = false;
+    bool m_isReleased = false;
+};
+
+}  // namespace Kovra
