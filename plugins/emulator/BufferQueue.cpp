@@ -1,0 +1,207 @@
+#include "BufferQueue.h"
+
+#include <cstdint>
+
+#include "Link.h"
+
+namespace Kovra::Emulator {
+namespace {
+
+constexpr uint32_t kErrorBufferTooSmall = 1;
+
+}  // namespace
+
+void BufferQueue::Prepare(size_t maxBufferCount, size_t maxBufferSize) {
+    const std::lock_guard lock(m_mutex);
+    if (m_state != State::Unprepared) {
+        GENICAM_THROW(LogicalErrorException, "The grab has already been prepared.");
+    }
+    m_slots.resize(maxBufferCount);
+    m_free.reserve(maxBufferCount);
+    m_input.set_capacity(maxBufferCount);
+    m_output.set_capacity(maxBufferCount);
+    for (Slot& slot : m_slots) {
+        m_free.push_back(&slot);
+    }
+    m_maxBufferSize = maxBufferSize;
+    m_state = State::Prepared;
+}
+
+void BufferQueue::Finish() {
+    std::unique_lock lock(m_mutex);
+    WaitForFill(lock);
+    m_state = State::Unprepared;
+    m_input.clear();
+    m_output.clear();
+    m_free.clear();
+    m_slots.clear();
+    UpdateWaitObject();
+}
+
+bool BufferQueue::IsPrepared() const {
+    const std::lock_guard lock(m_mutex);
+    return m_state != State::Unprepared;
+}
+
+void BufferQueue::StartStreaming() {
+    const std::lock_guard lock(m_mutex);
+    RequirePrepared();
+    m_state = State::Streaming;
+    UpdateWaitObject();
+}
+
+void BufferQueue::StopStreaming() {
+    std::unique_lock lock(m_mutex);
+    WaitForFill(lock);
+    if (m_state == State::Streaming) {
+        m_state = State::Prepared;
+        UpdateWaitObject();
+    }
+}
+
+BufferHandle BufferQueue::Register(void* memory, size_t size) {
+    const std::lock_guard lock(m_mutex);
+    RequirePrepared();
+    if (memory == nullptr || size > m_maxBufferSize) {
+        GENICAM_THROW(InvalidArgumentException, "A buffer must not be null, nor larger than MaxBufferSize (%zu bytes).",
+                      m_maxBufferSize);
+    }
+    if (m_free.empty()) {
+        GENICAM_THROW(RuntimeException, "No more than MaxNumBuffer (%zu) buffers can be registered.", m_slots.size());
+    }
+    Slot* const slot = m_free.back();
+    m_free.pop_back();
+    slot->memory = memory;
+    slot->size = size;
+    return slot;
+}
+
+void BufferQueue::Deregister(BufferHandle handle) {
+    const std::lock_guard lock(m_mutex);
+    Slot& slot = IdleSlot(handle);
+    slot.memory = nullptr;
+    m_free.push_back(&slot);
+}
+
+bool BufferQueue::Queue(BufferHandle handle, const void* context) {
+    const std::lock_guard lock(m_mutex);
+    Slot& slot = IdleSlot(handle);
+    slot.context = context;
+    slot.isQueued = true;
+    m_input.push_back(&slot);
+    return m_input.size() == 1;
+}
+
+void BufferQueue::Flush() {
+    std::unique_lock lock(m_mutex);
+    WaitForFill(lock);
+    for (; !m_input.empty(); m_input.pop_front()) {
+        Complete(*m_input.front(), GrabStatus_Canceled);
+    }
+}
+
+bool BufferQueue::Retrieve(GrabResult& result) {
+    const std::lock_guard lock(m_mutex);
+    if (m_output.empty()) {
+        if (HasBrokenOff()) {
+            GENICAM_THROW(RuntimeException, "%s", kUnpluggedMessage);
+        }
+        return false;
+    }
+    Slot& slot = *m_output.front();
+    GrabResultFields& fields = result.Fields();
+    fields = {};
+    fields.context = slot.context;
+    fields.handle = &slot;
+    fields.buffer = slot.memory;
+    fields.bufferSize = slot.size;
+    fields.status = slot.status;
+    if (slot.status != GrabStatus_Canceled) {
+        fields.blockId = slot.frame.blockId;
+        fields.timeStamp = slot.frame.timestamp;
+    }
+    if (slot.status == GrabStatus_Grabbed) {
+        DescribePayload(slot.frame, fields);
+    } else if (slot.status == GrabStatus_Failed) {
+        fields.errorCode = kErrorBufferTooSmall;
+        fields.errorDescription = "The buffer is too small for the payload.";
+    }
+    slot.isQueued = false;
+    m_output.pop_front();
+    UpdateWaitObject();
+    return true;
+}
+
+bool BufferQueue::Claim() {
+    const std::lock_guard lock(m_mutex);
+    if (m_state != State::Streaming || m_input.empty() || m_fillWaiters > 0) {
+        return false;
+    }
+    m_claimed = m_input.front();
+    m_input.pop_front();
+    return true;
+}
+
+void BufferQueue::Fill(const Frame& frame) {
+    Slot& slot = *m_claimed;
+    const bool fits = frame.format.PayloadSize() <= slot.size;
+    if (fits) {
+        WritePayload(frame, slot.memory);
+    }
+
+    const std::lock_guard lock(m_mutex);
+    slot.frame = frame;
+    Complete(slot, fits ? GrabStatus_Grabbed : GrabStatus_Failed);
+    m_claimed = nullptr;
+    m_filled.notify_all();
+}
+
+void BufferQueue::BreakOff() {
+    std::unique_lock lock(m_mutex);
+    WaitForFill(lock);
+    m_isBroken = true;
+    UpdateWaitObject();
+}
+
+void BufferQueue::RequirePrepared() const {
+    if (m_state == State::Unprepared) {
+        GENICAM_THROW(LogicalErrorException, "The grab has not been prepared.");
+    }
+}
+
+BufferQueue::Slot& BufferQueue::IdleSlot(BufferHandle handle) {
+    // An address below the table wraps round to a huge offset.
+    const uintptr_t offset = reinterpret_cast<uintptr_t>(handle) - reinterpret_cast<uintptr_t>(m_slots.data());
+    const size_t index = offset / sizeof(Slot);
+    if (index >= m_slots.size() || &m_slots[index] != handle || m_slots[index].memory == nullptr) {
+        GENICAM_THROW(InvalidArgumentException, "The buffer is not registered.");
+    }
+    if (m_slots[index].isQueued) {
+        GENICAM_THROW(LogicalErrorException, "The buffer is still queued.");
+    }
+    return m_slots[index];
+}
+
+void BufferQueue::Complete(Slot& slot, EGrabStatus status) {
+    slot.status = status;
+    m_output.push_back(&slot);
+    UpdateWaitObject();
+}
+
+// The count keeps a busy sensor from claiming the next buffer before the waiter has had its turn. Every caller ends the
+// sensor's supply of buffers, so nobody needs to wake it afterwards.
+void BufferQueue::WaitForFill(std::unique_lock<std::mutex>& lock) {
+    ++m_fillWaiters;
+    m_filled.wait(lock, [this] { return m_claimed == nullptr; });
+    --m_fillWaiters;
+}
+
+void BufferQueue::UpdateWaitObject() {
+    if (!m_output.empty() || HasBrokenOff()) {
+        m_resultReady.Signal();
+    } else {
+        m_resultReady.Reset();
+    }
+}
+
+}  // namespace Kovra::Emulator

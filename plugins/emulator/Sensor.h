@@ -1,0 +1,82 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+#include "BufferQueue.h"
+#include "EventGrabber.h"
+#include "Payload.h"
+
+namespace Kovra::Emulator {
+
+/// All that a client can set in the camera.
+struct Settings {
+    ImageFormat format;
+    bool isSingleFrame = false;
+    bool isTriggered = false;
+    bool hasFixedRate = false;
+    double frameRate = 30;
+    bool sendsEvents = false;
+
+    bool IsSupported() const { return format.IsSupported() && frameRate >= 0.1 && frameRate <= 100'000; }
+};
+
+/// Takes images on a thread of its own, which sleeps whenever it cannot. Any thread may use it.
+///
+/// Each exposure gets the next block ID, from 1. A sensor that runs freely at a fixed rate exposes whether a buffer is
+/// queued or not, as a real one does, and an image without a buffer leaves a gap in the IDs. In every other mode the
+/// exposure waits for a buffer, so nothing is lost.
+class Sensor {
+public:
+    Sensor(BufferQueue& buffers, EventGrabber& events);
+    ~Sensor();
+
+    /// New settings, which must be supported, hold from the next exposure.
+    Settings GetSettings() const;
+    void SetSettings(const Settings& settings);
+
+    /// No exposure begins after a stop, but the image of an earlier one may still arrive.
+    void StartAcquisition();
+    void StopAcquisition();
+    bool IsAcquiring() const;
+
+    /// A trigger gives exactly one image if the sensor is waiting for one, and is ignored otherwise.
+    void Trigger();
+    bool IsWaitingForTrigger() const;
+
+    /// The buffer queue may have a buffer again.
+    void OnBufferAvailable();
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    template <class Change>
+    void ChangeAndWake(Change change);
+    void Run();
+
+    // These are called with m_mutex held.
+    bool AcceptsTrigger() const { return m_isAcquiring && m_settings.isTriggered && !m_hasTrigger; }
+    bool WantsToExpose() const { return m_isAcquiring && (m_hasTrigger || !m_settings.isTriggered); }
+    bool MayLoseImages() const { return m_settings.hasFixedRate && !m_settings.isTriggered; }
+    Clock::duration Period() const;
+    Frame Expose();
+
+    BufferQueue& m_buffers;
+    EventGrabber& m_events;
+
+    mutable std::mutex m_mutex;  // Guards all that follows, but for the thread.
+    std::condition_variable m_changed;
+    Settings m_settings;
+    bool m_isAcquiring = false;
+    bool m_hasTrigger = false;
+    bool m_isEnding = false;
+    uint64_t m_lastBlockId = 0;
+    Clock::time_point m_nextExposure;
+
+    std::jthread m_thread;
+};
+
+}  // namespace Kovra::Emulator
