@@ -68,7 +68,7 @@ public:
     virtual int64_t GetMin() = 0;
     virtual int64_t GetMax() = 0;
     virtual EIncMode GetIncMode() = 0;
-    /// At least 1.
+    /// At least 1: an increment of 0 or below that another node supplies counts as 1.
     virtual int64_t GetInc() = 0;
     /// Ascending; empty unless the mode is IncMode_List. With \p bounded only the values within the present limits.
     virtual int64_autovector_t GetListOfValidValues(bool bounded = true) = 0;

@@ -190,7 +190,10 @@ std::optional<T> NumberNode<T, Interface>::Increment() {
         return StorageIncrement();
     }
     const T increment = ReadLimit(m_increment);
-    if (!(increment > 0)) {
+    if constexpr (std::is_integral_v<T>) {
+        // A device that reports no usable increment must not make the feature impossible to write.
+        return std::max<T>(increment, 1);
+    } else if (!(increment > 0)) {
         GENICAM_THROW(RuntimeException, "The increment of node '%s' is not positive.", this->Name());
     }
     return increment;
