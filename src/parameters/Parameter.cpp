@@ -36,6 +36,7 @@ CParameter& CParameter::operator=(const CParameter& other) {
     return *this;
 }
 
+// Not a virtual call: a typed parameter takes any value node through this form.
 bool CParameter::Attach(GenApi::IValue* value) { return CParameter::Attach(NodeOf(value)); }
 
 bool CParameter::Attach(GenApi::INode* node) {
