@@ -1,0 +1,112 @@
+#include <zip.h>
+
+#include "Fixtures.h"
+#include "support/TempDir.h"
+
+namespace Kovra::Test {
+namespace {
+
+using Files = std::vector<std::pair<const char*, std::string>>;
+
+std::string Zip(const Files& files) {
+    const TempDir folder;
+    const std::filesystem::path path = folder.Path() / "description.zip";
+    zip_t* const archive = zip_open(path.c_str(), ZIP_CREATE, nullptr);
+    for (const auto& [name, content] : files) {
+        zip_file_add(archive, name, zip_source_buffer(archive, content.data(), content.size(), 0), 0);
+    }
+    zip_close(archive);
+    return ReadFile(path);
+}
+
+CNodeMapFactory Unzip(const std::string& archive) { return {ContentKind::ZippedXml, archive.data(), archive.size()}; }
+
+/// Formulas F0 to F<count>, each of which reads the one before it \p uses times.
+std::string Chain(int count, int uses, bool lastFirst) {
+    std::string xml = "<Integer Name='F0'/>";
+    for (int n = 1; n <= count; ++n) {
+        const int i = lastFirst ? count + 1 - n : n;
+        xml += "<IntSwissKnife Name='F" + std::to_string(i) + "'>";
+        for (int use = 0; use < uses; ++use) {
+            xml += "<pVariable Name='V" + std::to_string(use) + "'>F" + std::to_string(i - 1) + "</pVariable>";
+        }
+        xml += "<Formula>V0 + 1</Formula></IntSwissKnife>";
+    }
+    return xml;
+}
+
+TEST(Loader, MapsFromOneArchiveAreIndependent) {
+    const CNodeMapFactory factory = Unzip(Zip({{"notes.txt", "x"}, {"camera.xml", GenerateDescription(200)}}));
+    const NodeMapPtr first(factory.CreateNodeMap("Left"));
+    const NodeMapPtr second(factory.CreateNodeMap());
+    *CIntegerPtr(first->GetNode("Feature192")) = 32;
+    EXPECT_EQ(CIntegerPtr(second->GetNode("Feature192"))->GetValue(), 64);
+    EXPECT_NE(&first->GetLock(), &second->GetLock());
+    EXPECT_EQ(first->GetDeviceName(), "Left");
+    EXPECT_EQ(first->GetNode("feature192"), nullptr);
+}
+
+TEST(Loader, TheEmptyMapHasNoNodes) {
+    const NodeMapPtr map(CNodeMapFactory::CreateEmptyNodeMap());
+    node_vector nodes{nullptr};
+    map->GetNodes(nodes);
+    EXPECT_TRUE(nodes.empty());
+    EXPECT_EQ(map->GetNode("Root"), nullptr);
+}
+
+TEST(Loader, RefusesWhatIsNoDescription) {
+    EXPECT_THROW(CNodeMapFactory(ContentKind::Xml, nullptr, 1), InvalidArgumentException);
+    EXPECT_THROWS_WITH(LoadNodeMap(""), RuntimeException, "well-formed");
+    EXPECT_THROWS_WITH(LoadNodeMap("<RegisterDescription>"), RuntimeException, "well-formed");
+    EXPECT_THROWS_WITH(LoadNodeMap("<!-- -->"), RuntimeException, "root element");
+    EXPECT_THROWS_WITH(LoadNodeMap("<html/>"), RuntimeException, "root element");
+
+    std::string archive = Zip({{"camera.xml", GenerateDescription(20)}});
+    EXPECT_THROWS_WITH(Unzip(""), RuntimeException, "ZIP");
+    EXPECT_THROWS_WITH(Unzip(archive.substr(0, archive.size() / 2)), RuntimeException, "ZIP");
+    archive[archive.size() / 2] ^= 1;
+    EXPECT_THROWS_WITH(Unzip(archive), RuntimeException, "ZIP");
+    EXPECT_THROWS_WITH(Unzip(Zip({{"notes.txt", "x"}})), RuntimeException, "no XML file");
+    EXPECT_THROWS_WITH(Unzip(Zip({{"bomb.xml", std::string(65 << 20, ' ')}})), RuntimeException, "larger than");
+}
+
+TEST(Loader, FaultyNodesAreRefusedByName) {
+    const std::pair<std::string, const char*> cases[] = {
+        {"<Converter Name='N'/>", "Converter of node 'N'"},
+        {"<Integer/>", "Integer in line 3 of the description has no Name"},
+        {"<Integer Name='N'/><Float Name='N'/>", "'N' of the description is faulty: its name is used twice"},
+        {"<Integer Name='N'><pIndex>N</pIndex></Integer>", "pIndex is not supported"},
+        {"<Integer Name='N'><pMax>Gone</pMax></Integer>", "pMax 'Gone' names no node"},
+        {"<Integer Name='N'><pValue>Device</pValue></Integer>", "'Device' is a node of the wrong kind"},
+        {"<Integer Name='N'><Value>ten</Value></Integer>", "Value 'ten' is not a valid value"},
+        {"<Integer Name='N'><Inc>0</Inc></Integer>", "Inc is not positive"},
+        {"<Float Name='N'><ValidValueSet>1;nan</ValidValueSet></Float>", "not finite"},
+        {"<Enumeration Name='N'><EnumEntry Name='A'/></Enumeration>", "has no Value"},
+        {"<Enumeration Name='N'><EnumEntry Name='A'><Value>0</Value></EnumEntry>"
+         "<EnumEntry Name='B'><Value>1</Value><Symbolic>A</Symbolic></EnumEntry></Enumeration>",
+         "'A' is used twice"},
+        {"<IntReg Name='N'><Length>4</Length></IntReg>", "has no pPort"},
+        {Reg("IntReg", "N", 9), "'N' cannot have a length of 9"},
+        {Reg("FloatReg", "N", 2), "'N' cannot have a length of 2"},
+        {Reg("StringReg", "N", -1), "'N' cannot have a length of -1"},
+        {Reg("Register", "N", 2'000'000'000), "'N' cannot have a length of 2000000000"},
+        {"<Integer Name='N'><pValue>N</pValue></Integer>", "reference cycle"},
+        {"<Integer Name='N'><pIsLocked>M</pIsLocked></Integer><Boolean Name='M'><pValue>N</pValue></Boolean>",
+         "reference cycle"},
+        {"<Category Name='N'><pFeature>N</pFeature></Category>", "reference cycle"},
+        // The register's length must not be evaluated before the cycle behind it is found.
+        {"<Register Name='N'><pLength>M</pLength><pPort>Device</pPort></Register>"
+         "<Integer Name='M'><pValue>M</pValue></Integer>",
+         "reference cycle"},
+        {Chain(5000, 1, false), "chain of more than"},
+        {Chain(5000, 1, true), "chain of more than"},
+        {Chain(60, 2, false), "would follow more than"},
+    };
+    for (const auto& row : cases) {
+        EXPECT_THROWS_WITH(MakeNodeMap("<Port Name='Device'/>" + row.first), RuntimeException, row.second);
+    }
+    EXPECT_EQ(Nodes(Chain(60, 1, true)).Integer("F60")(), 60);
+}
+
+}  // namespace
+}  // namespace Kovra::Test
