@@ -1,0 +1,76 @@
+#include <future>
+
+#include <gtest/gtest.h>
+
+#include "runtime/XmlNode.h"
+#include "support/TempDir.h"
+#include "support/Throws.h"
+
+namespace Kovra::Test {
+namespace {
+
+CXmlNode Parsed(const char* xml) {
+    CXmlNode node;
+    node.LoadFromString(xml);
+    return node;
+}
+
+TEST(XmlNode, WalksPastCommentsButNotPastText) {
+    const CXmlNode root = Parsed("<?xml version='1.0'?><!-- --><root><!-- --><a/>text<!-- --><b/></root>");
+    gcstring names = root.GetName();
+    for (CXmlNode child = root.GetFirstChild(); child.IsValid(); child = child.GetNextSibling()) {
+        EXPECT_TRUE(child.IsElement());
+        names += "," + child.GetName();
+    }
+    EXPECT_EQ(names, "root,a,,b");
+}
+
+TEST(XmlNode, AnElementsValueIsTheTextThatItBeginsWith) {
+    const char* const cases[][2] = {{"<a> x &lt; y </a>", " x < y "},
+                                    {"<a><![CDATA[<]]></a>", "<"},
+                                    {"<a><b/>late</a>", ""},
+                                    {"<a><!-- -->late</a>", ""},
+                                    {"<a/>", ""},
+                                    {"<!-- only -->", ""}};
+    for (const auto& [xml, value] : cases) {
+        EXPECT_EQ(Parsed(xml).GetValue(), value) << xml;
+    }
+}
+
+TEST(XmlNode, AttributesAreFoundByExactName) {
+    const CXmlNode attribute = Parsed("<a Key='1' key='&amp;'/>").GetAttribute("key");
+    EXPECT_EQ(attribute.GetName() + "=" + attribute.GetValue(), "key=&");
+    EXPECT_FALSE(attribute.IsElement());
+
+    EXPECT_TRUE(Parsed("<a key='1'/>").GetAttribute("a").IsEmpty());
+    EXPECT_TRUE(Parsed("<a/>").GetAttribute("a").IsElement());
+    EXPECT_TRUE(CXmlNode().GetAttribute("a").GetFirstChild().GetNextSibling().IsEmpty());
+}
+
+TEST(XmlNode, LoadingLeavesCopiesAloneAndAFailureTheHandleToo) {
+    const TempDir folder;
+    CXmlNode node = Parsed("<first/>");
+    const CXmlNode copy = node;
+    node.LoadFromFile(folder.Write("相机/a.xml", "<second/>").string());
+
+    EXPECT_THROWS_WITH(node.LoadFromString("<a>"), RuntimeException, "CXmlNode::LoadFromString failed, Error=");
+    for (const std::string path : {folder.Path(), folder.Path() / "missing"}) {
+        EXPECT_THROWS_WITH(node.LoadFromFile(path), RuntimeException, "LoadFromFile " + path + " failed, Error=");
+    }
+    EXPECT_EQ(copy.GetName(), "first");
+    EXPECT_EQ(node.GetName(), "second");
+}
+
+TEST(XmlNode, SeveralThreadsReadTheSameTexts) {
+    std::string xml = "<a>";
+    for (int i = 0; i < 100000; ++i) {
+        xml += "&amp;";
+    }
+    const CXmlNode root = Parsed((xml + "</a>").c_str());
+    auto other = std::async(std::launch::async, [&] { return root.GetValue(); });
+    EXPECT_TRUE(root.GetValue() == std::string(100000, '&'));
+    EXPECT_TRUE(other.get() == std::string(100000, '&'));
+}
+
+}  // namespace
+}  // namespace Kovra::Test
