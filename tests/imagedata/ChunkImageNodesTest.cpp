@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include "imagedata/ChunkImageNodes.h"
+#include "support/AllocationCounter.h"
+#include "support/NodeMaps.h"
+
+namespace Kovra::Test {
+namespace {
+
+std::string Integer(const std::string& name, int64_t value, const std::string& more = "") {
+    return "<Integer Name=\"" + name + "\">" + more + "<Value>" + std::to_string(value) + "</Value></Integer>";
+}
+
+std::string Format(const std::string& name) {
+    return R"(<Enumeration Name="ChunkPixelFormat"><EnumEntry Name=")" + name +
+           R"("><Value>5</Value></EnumEntry><Value>5</Value></Enumeration>)";
+}
+
+GrabResultDataRecord Mono8Record() {
+    GrabResultDataRecord record;
+    record.pixelType = PixelType_Mono8;
+    record.width = 100;
+    record.paddingX = 7;
+    return record;
+}
+
+TEST(ChunkImageNodes, CorrectTheRecordWithoutAllocatingUntilReset) {
+    const NodeMapPtr nodeMap =
+        MakeNodeMap(Integer("ChunkOffsetX", 1) + Integer("ChunkOffsetY", 2) + Integer("ChunkWidth", 3) +
+                    Integer("ChunkHeight", 0x100000004) + Format("Mono12p") + Integer("ChunkStride", 8));
+    CChunkImageNodes nodes;
+    nodes.Attach(nodeMap.get());
+    EXPECT_TRUE(nodes.IsValid());
+
+    GrabResultDataRecord record = Mono8Record();
+    nodes.Complete(record);
+    EXPECT_EQ(
+        std::tuple(record.offsetX, record.offsetY, record.width, record.height, record.pixelType, record.paddingX),
+        std::tuple(1U, 2U, 3U, 4U, PixelType_Mono12p, 3U));
+
+    const AllocationCounter allocations;
+    nodes.Complete(record);
+    EXPECT_EQ(allocations.Count(), 0U);
+
+    nodes.Reset();
+    EXPECT_FALSE(nodes.IsValid());
+    record = Mono8Record();
+    nodes.Complete(record);
+    EXPECT_EQ(record.width, 100U);
+}
+
+TEST(ChunkImageNodes, PaddingFollowsOnlyAUsableStride) {
+    const struct {
+        std::string nodes;
+        uint32_t paddingX;
+    } cases[] = {
+        {Integer("ChunkStride", 104), 4},
+        {Integer("ChunkStride", 100), 0},
+        {Integer("ChunkStride", 99), 7},
+        {Integer("ChunkStride", 0) + Integer("ChunkWidth", 0), 7},
+        {Integer("ChunkStride", 104) + Format("Exotic"), 7},
+        {Integer("ChunkStride", 104, "<pIsAvailable>No</pIsAvailable>") + Integer("No", 0), 7},
+        {R"(<Float Name="ChunkStride"><Value>104</Value></Float>)", 7},
+    };
+    for (const auto& row : cases) {
+        const NodeMapPtr nodeMap = MakeNodeMap(row.nodes);
+        CChunkImageNodes nodes;
+        nodes.Attach(nodeMap.get());
+        GrabResultDataRecord record = Mono8Record();
+        nodes.Complete(record);
+        EXPECT_EQ(record.paddingX, row.paddingX) << row.nodes;
+    }
+}
+
+}  // namespace
+}  // namespace Kovra::Test
