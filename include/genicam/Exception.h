@@ -37,42 +37,49 @@ private:
 class KOVRA_API AccessException : public GenericException {
 public:
     using GenericException::GenericException;
+    ~AccessException() override;
 };
 
 /// An argument makes no sense for the operation.
 class KOVRA_API InvalidArgumentException : public GenericException {
 public:
     using GenericException::GenericException;
+    ~InvalidArgumentException() override;
 };
 
 /// A file, a device or the system failed.
 class KOVRA_API RuntimeException : public GenericException {
 public:
     using GenericException::GenericException;
+    ~RuntimeException() override;
 };
 
 /// The caller broke a rule of the interface.
 class KOVRA_API LogicalErrorException : public GenericException {
 public:
     using GenericException::GenericException;
+    ~LogicalErrorException() override;
 };
 
 /// A value lies outside its limits or off its increment.
 class KOVRA_API OutOfRangeException : public GenericException {
 public:
     using GenericException::GenericException;
+    ~OutOfRangeException() override;
 };
 
 /// Memory ran out.
 class KOVRA_API BadAllocException : public GenericException {
 public:
     using GenericException::GenericException;
+    ~BadAllocException() override;
 };
 
 /// A wait ran out of time.
 class KOVRA_API TimeoutException : public GenericException {
 public:
     using GenericException::GenericException;
+    ~TimeoutException() override;
 };
 
 }  // namespace GenICam

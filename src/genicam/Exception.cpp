@@ -18,6 +18,14 @@ gcstring FormatDescription(const char* format, ...) {
 GenericException::GenericException(gcstring description, gcstring sourceFileName, unsigned sourceLine) noexcept
     : m_description(std::move(description)), m_sourceFileName(std::move(sourceFileName)), m_sourceLine(sourceLine) {}
 
+// Defined here so that the type information and the destructor of an exception never lie in the plug-in that threw it.
 GenericException::~GenericException() = default;
+AccessException::~AccessException() = default;
+InvalidArgumentException::~InvalidArgumentException() = default;
+RuntimeException::~RuntimeException() = default;
+LogicalErrorException::~LogicalErrorException() = default;
+OutOfRangeException::~OutOfRangeException() = default;
+BadAllocException::~BadAllocException() = default;
+TimeoutException::~TimeoutException() = default;
 
 }  // namespace GenICam
