@@ -1,0 +1,188 @@
+#include <fstream>
+#include <thread>
+
+#include <gmock/gmock.h>
+
+#include <kovra/KovraBase.h>
+#include <kovra/TlFactory.h>
+
+#include "PlugInFolder.h"
+#include "support/ChildProcess.h"
+#include "support/LogCapture.h"
+#include "support/ScopedEnv.h"
+#include "support/Throws.h"
+
+namespace Kovra::Test {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::StrEq;
+using testing::ThrowsMessage;
+
+std::vector<std::string> OfferedClasses() {
+    TlInfoList layers(1);
+    const int count = CTlFactory::GetInstance().EnumerateTls(layers);
+    EXPECT_EQ(count, std::ssize(layers));
+    std::vector<std::string> classes;
+    for (const CTlInfo& layer : layers) {
+        classes.emplace_back(layer.GetDeviceClass());
+    }
+    return classes;
+}
+
+class PlugInLoading : public testing::Test {
+protected:
+    LogCapture log;
+    PlugInFolder folder;
+};
+
+TEST_F(PlugInLoading, LayersAreOrderedByClassWhateverTheirFiles) {
+    ScriptedPlugIn first(folder, "A");
+    first.AddLayer("DravekCamEmu");
+    first.AddLayer("DravekGigE");
+    folder.Install("StandalonePlugIn", "B");
+    ScriptedPlugIn last(folder, "C");
+    last.AddLayer("DravekUsb");
+
+    const KovraAutoInitTerm kovra;
+    const auto inOrder = ElementsAre("DravekUsb", "DravekGigE", "Standalone", "DravekCamEmu");
+    EXPECT_THAT(OfferedClasses(), inOrder) << "while scanning";
+    EXPECT_THAT(OfferedClasses(), inOrder) << "from the loaded plug-ins";
+}
+
+TEST_F(PlugInLoading, TheFolderIsSearchedUntilAPlugInIsLoaded) {
+    KovraInitialize();
+    const auto path = folder.Install("StandalonePlugIn", "A");
+    std::filesystem::rename(path, path.parent_path() / "OtherA_v12_TL.dll");
+    std::filesystem::copy_file(path.parent_path() / "OtherA_v12_TL.dll", path.parent_path() / "KovraA_v11_TL.dll");
+    EXPECT_THAT(OfferedClasses(), IsEmpty());
+
+    folder.Install("StandalonePlugIn", "A");
+    EXPECT_THAT(OfferedClasses(), ElementsAre("Standalone"));
+
+    ScriptedPlugIn late(folder, "B");
+    late.AddLayer("Late");
+    EXPECT_THAT(OfferedClasses(), ElementsAre("Standalone"));
+    KovraTerminate();
+
+    const KovraAutoInitTerm kovra;
+    EXPECT_THAT(OfferedClasses(), ElementsAre("Late", "Standalone"));
+}
+
+TEST_F(PlugInLoading, BrokenPlugInsAreLoggedAndDoNotHideTheOthers) {
+    const std::string noLibrary = folder.PathOf("A");
+    std::ofstream(noLibrary) << "no library";
+    const std::string incomplete = folder.Install("IncompletePlugIn", "B");
+    const std::string throwing = folder.Install("ThrowingPlugIn", "C");
+    folder.Install("StandalonePlugIn", "D");
+
+    const KovraAutoInitTerm kovra;
+    EXPECT_THAT(OfferedClasses(), ElementsAre("Standalone"));
+    EXPECT_FALSE(IsLoaded(incomplete) || IsLoaded(throwing));
+    EXPECT_THAT(log.Text(), HasSubstr("Trying to load TL lib '" + noLibrary + "'"));
+    EXPECT_THAT(log.Text(), HasSubstr("Could not load TL lib '" + noLibrary + "' : "));
+    EXPECT_THAT(log.Text(),
+                HasSubstr("Could not find required exports in TL lib '" + incomplete + "'. Lib won't be used."));
+    EXPECT_THAT(log.Text(), HasSubstr("The driver is missing."));
+}
+
+TEST_F(PlugInLoading, AForeignExceptionReachesTheCallerOnceAndHidesNothing) {
+    const ScopedEnv ownException("KOVRA_TEST_OWN_EXCEPTION", "1");
+    const auto throwing = folder.Install("ThrowingPlugIn", "A");
+    folder.Install("StandalonePlugIn", "B");
+
+    KovraInitialize();
+    EXPECT_THAT(OfferedClasses, ThrowsMessage<std::exception>(StrEq("the plug-in's own exception")));
+    EXPECT_THAT(OfferedClasses(), ElementsAre("Standalone"));
+    KovraTerminate();
+    EXPECT_FALSE(IsLoaded(throwing));
+}
+
+TEST_F(PlugInLoading, TheLastTerminationUnloadsAPlugInThatWasUsed) {
+    const auto path = folder.Install("StandalonePlugIn", "A");
+    KovraInitialize();
+    KovraInitialize();
+    EXPECT_FALSE(IsLoaded(path));
+
+    CTlFactory& factory = CTlFactory::GetInstance();
+    factory.DestroyDevice(factory.CreateFirstDevice());
+    EXPECT_THROWS_WITH(factory.CreateDevice(DeviceInfo("Standalone", "0")), RuntimeException, "no such device");
+    KovraTerminate();
+    EXPECT_TRUE(IsLoaded(path));
+    KovraTerminate();
+    EXPECT_FALSE(IsLoaded(path));
+}
+
+TEST_F(PlugInLoading, APlugInOutlivesItsExceptionThatStopsTheLibrary) {
+    const auto path = folder.Install("StandalonePlugIn", "A");
+    const auto program = [] {
+        const KovraAutoInitTerm kovra;
+        CTlFactory::GetInstance().CreateDevice(DeviceInfo("Standalone", "77"), {"throw"});
+    };
+    EXPECT_THAT(program, ThrowsMessage<std::exception>(StrEq("the plug-in's own exception")));
+
+    KovraInitialize();
+    try {
+        program();
+        ADD_FAILURE() << "no exception";
+    } catch (const std::exception& exception) {
+        KovraTerminate();
+        EXPECT_STREQ(exception.what(), "the plug-in's own exception");
+    }
+
+    KovraInitialize();
+    KovraTerminate();
+    EXPECT_FALSE(IsLoaded(path));
+}
+
+TEST_F(PlugInLoading, AGenICamExceptionOutlivesItsPlugIn) {
+    const auto path = folder.Install("StandalonePlugIn", "A");
+    std::exception_ptr kept;
+    KovraInitialize();
+    try {
+        CTlFactory::GetInstance().CreateDevice(DeviceInfo("Standalone", "0"));
+    } catch (...) {
+        kept = std::current_exception();
+    }
+    KovraTerminate();
+    ASSERT_FALSE(IsLoaded(path));
+    ASSERT_TRUE(kept);
+    EXPECT_THROWS_WITH(std::rethrow_exception(kept), RuntimeException, "The layer has no such device.");
+}
+
+TEST_F(PlugInLoading, ThreadsMayStartUseAndStopTheLibraryAtOnce) {
+    const auto path = folder.Install("StandalonePlugIn", "A");
+    const auto useLibrary = [] {
+        for (int round = 0; round < 25; ++round) {
+            const KovraAutoInitTerm kovra;
+            CTlFactory& factory = CTlFactory::GetInstance();
+            factory.ReleaseTl(factory.CreateTl("Standalone"));
+            DeviceInfoList devices;
+            EXPECT_EQ(factory.EnumerateDevices(devices), 1);
+            factory.DestroyDevice(factory.CreateFirstDevice());
+        }
+    };
+    std::vector<std::thread> threads;
+    while (threads.size() < 4) {
+        threads.emplace_back(useLibrary);
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_FALSE(IsLoaded(path));
+}
+
+TEST(PlugInLoadingWithoutTermination, TheProcessStillEndsCleanly) {
+    RunInChildProcess([] {
+        const PlugInFolder folder;
+        folder.Install("StandalonePlugIn", "A");
+        KovraInitialize();
+        DeviceInfoList devices;
+        EXPECT_EQ(CTlFactory::GetInstance().EnumerateDevices(devices), 1);
+    });
+}
+
+}  // namespace
+}  // namespace Kovra::Test
