@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -10,7 +11,12 @@ namespace {
 std::atomic<size_t> g_count;
 std::atomic<size_t> g_bytes;
 
+thread_local size_t g_allocationsUntilFailure = 0;
+
 void* Allocate(size_t size) noexcept {
+    if (g_allocationsUntilFailure > 0 && --g_allocationsUntilFailure == 0) {
+        return nullptr;
+    }
     g_count.fetch_add(1, std::memory_order_relaxed);
     g_bytes.fetch_add(size, std::memory_order_relaxed);
     return std::malloc(size == 0 ? 1 : size);
@@ -42,5 +48,11 @@ AllocationCounter::AllocationCounter()
 size_t AllocationCounter::Count() const { return g_count.load(std::memory_order_relaxed) - m_countBefore; }
 
 size_t AllocationCounter::Bytes() const { return g_bytes.load(std::memory_order_relaxed) - m_bytesBefore; }
+
+bool RunWithFailingAllocation(size_t ordinal, const std::function<void()>& action) {
+    g_allocationsUntilFailure = ordinal;
+    action();
+    return std::exchange(g_allocationsUntilFailure, 0) == 0;
+}
 
 }  // namespace Kovra::Test

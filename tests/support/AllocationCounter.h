@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 
 namespace Kovra::Test {
 
@@ -17,5 +18,9 @@ private:
     size_t m_countBefore;
     size_t m_bytesBefore;
 };
+
+/// Runs \p action, and fails the one allocation of this thread that has the number \p ordinal, counted from 1. Returns
+/// false if the action made fewer than that.
+bool RunWithFailingAllocation(size_t ordinal, const std::function<void()>& action);
 
 }  // namespace Kovra::Test
