@@ -72,7 +72,8 @@ TEST(IntegerNode, VerifiedWritesKeepToLimitsThatFollowOtherNodes) {
     EXPECT_THROW(width.GetValue(true), OutOfRangeException);
 
     nodes.Integer("Step") = 0;
-    EXPECT_THROWS_WITH(width = 16, RuntimeException, "increment of node 'Width'");
+    EXPECT_EQ(width.GetInc(), 1);
+    EXPECT_NO_THROW(width = 17);
 }
 
 TEST(IntegerNode, IncrementWorksAcrossTheWholeRange) {
