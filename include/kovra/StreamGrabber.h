@@ -69,7 +69,8 @@ public:
     /// Hands back the buffer that was finished first. Never waits: returns false when there is none.
     virtual bool RetrieveResult(GrabResult& result) = 0;
 
-    /// Signalled exactly while RetrieveResult() would return true.
+    /// Signalled exactly while RetrieveResult() would return true or throw. Throwing is how a stream that has broken
+    /// off fails the grab; it must end with StopStreaming(), so that the caller can get its buffers back.
     virtual const WaitObject& GetWaitObject() const = 0;
 
     /// Has the integers "MaxBufferSize" and "MaxNumBuffer", and "PayloadSize" if that differs from the camera's. It is
