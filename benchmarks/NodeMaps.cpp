@@ -1,0 +1,67 @@
+#include "support/NodeMaps.h"
+
+#include <benchmark/benchmark.h>
+#include <tinyxml2.h>
+
+#include <genicam/GenICam.h>
+
+#include "Ratio.h"
+
+namespace Kovra::Bench {
+namespace {
+
+using Test::GenerateDescription;
+using Test::LoadNodeMap;
+
+std::string DescriptionFor(const benchmark::State& state) {
+    return GenerateDescription(static_cast<int>(state.range(0)));
+}
+
+void ParseDescription(benchmark::State& state) {
+    const std::string description = DescriptionFor(state);
+    for (auto _ : state) {
+        tinyxml2::XMLDocument document;
+        benchmark::DoNotOptimize(document.Parse(description.data(), description.size()));
+    }
+}
+
+void LoadDescription(benchmark::State& state) {
+    const std::string description = DescriptionFor(state);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(LoadNodeMap(description));
+    }
+}
+
+// The feature is an integer near the end of the map, where a scan would find it last.
+GenICam::gcstring LateInteger(const benchmark::State& state) { return "Feature" + std::to_string(state.range(0) - 8); }
+
+void FindNode(benchmark::State& state) {
+    const Test::NodeMapPtr map = LoadNodeMap(DescriptionFor(state));
+    const GenICam::gcstring name = LateInteger(state);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(map->GetNode(name));
+    }
+}
+
+void WriteNode(benchmark::State& state) {
+    const Test::NodeMapPtr map = LoadNodeMap(DescriptionFor(state));
+    const GenApi::CIntegerPtr node = map->GetNode(LateInteger(state));
+    for (auto _ : state) {
+        node->SetValue(32);
+    }
+}
+
+BENCHMARK(ParseDescription)->Arg(1000);
+BENCHMARK(LoadDescription)->Arg(1000)->Arg(8000);
+BENCHMARK(FindNode)->Arg(80)->Arg(8000);
+BENCHMARK(WriteNode)->Arg(80)->Arg(8000);
+
+const Ratio kRatios[] = {
+    {"load 1,000 features / bare parse", "LoadDescription/1000", "ParseDescription/1000", 2.0},
+    {"load 8,000 features / 1,000 (linear is 8)", "LoadDescription/8000", "LoadDescription/1000"},
+    {"find a node among 8,000 / among 80", "FindNode/8000", "FindNode/80"},
+    {"write a node among 8,000 / among 80", "WriteNode/8000", "WriteNode/80"},
+};
+
+}  // namespace
+}  // namespace Kovra::Bench
