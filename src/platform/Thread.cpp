@@ -115,7 +115,8 @@ int HighestPermittedPriority() {
     EnableIncreaseBasePriorityPrivilege();
     const int self = CurrentThreadId();
     const std::optional<Scheduling> present = ReadScheduling(self);
-    if (!present) {
+    // Apply could not take a thread back to deadline scheduling.
+    if (!present || present->Policy() == SCHED_DEADLINE) {
         return kPriorityOfLevelZero;
     }
     // Capabilities, limits, namespaces and control groups all have a say, so only trying tells. It only ever goes
