@@ -1,5 +1,8 @@
 #pragma once
 
+/// \file
+/// XMLWrapperLib: all that the readers of settings and rules see of tinyxml2.
+
 #include <memory>
 
 #include <genicam/String.h>

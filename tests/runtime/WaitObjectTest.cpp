@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <kovra/InverseSemaphore.h>
+#include <kovra/KovraBase.h>
 #include <kovra/Utilities.h>
 #include <kovra/WaitObjects.h>
 
@@ -146,6 +147,7 @@ TEST(WaitObject, ThousandsOfEventsStayApart) {
 TEST(WaitObject, ServesAClientsStaticDestructor) {
     struct Client {
         ~Client() {
+            KovraTerminate();
             WaitObjectEx copy = event;
             copy.Signal();
             if (!set.WaitForAny(0) || folder != std::string(getKovraFolderPath(FolderType_Base))) {
@@ -159,6 +161,7 @@ TEST(WaitObject, ServesAClientsStaticDestructor) {
     RunInChildProcess([] {
         // Made before the library's first use, and so destroyed after anything that this might make.
         static Client client;
+        KovraInitialize();
         client.event = WaitObjectEx::Create();
         client.set.Add(client.event);
         client.folder = getKovraFolderPath(FolderType_Base);
