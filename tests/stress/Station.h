@@ -1,0 +1,67 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <random>
+#include <string>
+
+#include <kovra/Kovra.h>
+
+namespace Kovra::Test {
+
+/// Ends the program at once, with a core dump where the system writes one.
+[[noreturn]] void Fail(const std::string& reason);
+
+/// One emulated camera that any number of threads mistreat at once. It checks every image that comes out.
+class Station final : private CConfigurationEventHandler, private CImageEventHandler, private CCameraEventHandler {
+public:
+    explicit Station(size_t number);
+    ~Station() override;
+
+    /// Does one thing to the camera. Fails on any exception that another thread's doing does not explain.
+    void DoSomething(std::mt19937& random);
+
+    uint64_t Images() const { return m_images; }
+    uint64_t Grabs() const { return m_grabs; }
+    uint64_t Events() const { return m_events; }
+    uint64_t Removals() const { return m_removals; }
+
+private:
+    void Start(std::mt19937& random);
+    void Retrieve(std::mt19937& random);
+    void Reconfigure(std::mt19937& random);
+    void ReleaseHeld(size_t keep);
+    void Unplug();
+    void PlugIn();
+
+    void OnOpened(CInstantCamera& camera) override;
+    void OnGrabStart(CInstantCamera& camera) override;
+    void OnCameraDeviceRemoved(CInstantCamera& camera) override;
+    void OnImageGrabbed(CInstantCamera& camera, const CGrabResultPtr& result) override;
+    void OnCameraEvent(CInstantCamera& camera, intptr_t userProvidedId, GenApi::INode* node) override;
+    void CheckNumbers(const CGrabResultPtr& result);
+
+    const size_t m_number;
+    std::atomic<uint64_t> m_images = 0;
+    std::atomic<uint64_t> m_grabs = 0;
+    std::atomic<uint64_t> m_events = 0;
+    std::atomic<uint64_t> m_removals = 0;
+    std::atomic<bool> m_hasGrabLoop = false;
+
+    // Guarded by the camera, which runs one image handler at a time.
+    intptr_t m_lastContext = 0;
+    int64_t m_lastId = 0;
+    int64_t m_lastImageNumber = 0;
+
+    std::mutex m_heldLock;
+    std::deque<CGrabResultPtr> m_held;
+
+    // One thread at a time replaces the device, whose nodes go with it.
+    std::mutex m_deviceLock;
+    CInstantCamera m_camera;
+};
+
+}  // namespace Kovra::Test
