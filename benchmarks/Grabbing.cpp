@@ -1,0 +1,136 @@
+#include <chrono>
+#include <condition_variable>
+#include <ctime>
+#include <mutex>
+#include <thread>
+
+#include <benchmark/benchmark.h>
+
+#include <kovra/Kovra.h>
+
+#include "LoopbackDevice.h"
+#include "Ratio.h"
+#include "support/EmulatedCamera.h"
+
+namespace Kovra::Bench {
+namespace {
+
+constexpr size_t kSmallImage = 64;
+constexpr size_t kLargeImage = size_t{16} << 20;
+
+/// One direction of the bare pair.
+class TokenQueue {
+public:
+    void Put(int token) {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_tokens.push_back(token);
+        }
+        m_filled.notify_one();
+    }
+
+    int Take() {
+        std::unique_lock lock(m_mutex);
+        m_filled.wait(lock, [&] { return !m_tokens.empty(); });
+        const int token = m_tokens.front();
+        m_tokens.pop_front();
+        return token;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_filled;
+    boost::circular_buffer<int> m_tokens{64};
+};
+
+/// The least that a grab can cost: two threads that pass tokens round.
+void BarePair(benchmark::State& state, int tokens) {
+    constexpr int kEnd = -1;
+    TokenQueue empty;
+    TokenQueue filled;
+    const std::jthread engine([&] {
+        for (int token = empty.Take(); token != kEnd; token = empty.Take()) {
+            filled.Put(token);
+        }
+    });
+    for (int token = 0; token < tokens; ++token) {
+        empty.Put(token);
+    }
+    for (auto _ : state) {
+        empty.Put(filled.Take());
+    }
+    empty.Put(kEnd);
+}
+
+enum class Priority { Ordinary, RealTime };
+
+void SetEnginePriority(CInstantCamera& camera, int priority) {
+    // The camera offers only raised priorities.
+    CIntegerParameter(camera.GetInstantCameraNodeMap(), "GrabEngineThreadPriority_Min").SetValue(priority);
+    camera.InternalGrabEngineThreadPriorityOverride = true;
+    camera.InternalGrabEngineThreadPriority = priority;
+}
+
+void Grab(benchmark::State& state, int buffers, size_t imageSize, Priority priority) {
+    const KovraAutoInitTerm library;
+    LoopbackDevice device(imageSize);
+    CInstantCamera camera(&device, Cleanup_None);
+    camera.RegisterConfiguration(nullptr, RegistrationMode_ReplaceAll, Cleanup_None);
+    camera.MaxNumBuffer = buffers;
+    if (priority == Priority::Ordinary) {
+        SetEnginePriority(camera, GetRTThreadPriority(GetCurrentThreadHandle()));
+    }
+    state.SetLabel("engine priority " + std::to_string(camera.InternalGrabEngineThreadPriority()));
+
+    camera.StartGrabbing();
+    CGrabResultPtr result;
+    for (auto _ : state) {
+        camera.RetrieveResult(5000, result);
+        benchmark::DoNotOptimize(result->GetBuffer());
+    }
+}
+
+/// Reports the processor time of all threads, or else the time on the clock.
+void WaitForTrigger(benchmark::State& state, bool processorTime) {
+    const KovraAutoInitTerm library;
+    CInstantCamera camera(Test::CreateEmulatedCamera());
+    camera.Open();
+    CEnumParameter(camera.GetNodeMap(), "TriggerMode").SetValue("On");
+    camera.StartGrabbing();
+
+    CGrabResultPtr result;
+    for (auto _ : state) {
+        const std::clock_t used = std::clock();
+        const auto start = std::chrono::steady_clock::now();
+        camera.RetrieveResult(200, result, TimeoutHandling_ReturnFalse);
+        const std::chrono::duration<double> waited = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(processorTime ? static_cast<double>(std::clock() - used) / CLOCKS_PER_SEC
+                                             : waited.count());
+    }
+}
+
+BENCHMARK_CAPTURE(BarePair, 10, 10)->UseRealTime();
+BENCHMARK_CAPTURE(BarePair, 1, 1)->UseRealTime();
+BENCHMARK_CAPTURE(Grab, 10, 10, kSmallImage, Priority::Ordinary)->UseRealTime();
+BENCHMARK_CAPTURE(Grab, 1, 1, kSmallImage, Priority::Ordinary)->UseRealTime();
+BENCHMARK_CAPTURE(Grab, 10_realtime, 10, kSmallImage, Priority::RealTime)->UseRealTime();
+BENCHMARK_CAPTURE(Grab, 1_realtime, 1, kSmallImage, Priority::RealTime)->UseRealTime();
+BENCHMARK_CAPTURE(Grab, 10_large, 10, kLargeImage, Priority::Ordinary)->UseRealTime();
+BENCHMARK_CAPTURE(Grab, 10_two_cameras, 10, kSmallImage, Priority::Ordinary)->UseRealTime()->Threads(2);
+BENCHMARK_CAPTURE(Grab, 10_four_cameras, 10, kSmallImage, Priority::Ordinary)->UseRealTime()->Threads(4);
+BENCHMARK_CAPTURE(WaitForTrigger, processor, true)->UseManualTime()->Iterations(1);
+BENCHMARK_CAPTURE(WaitForTrigger, clock, false)->UseManualTime()->Iterations(1);
+
+const Ratio g_ratios[] = {
+    {"Time per image, 10 buffers / two bare threads", "Grab/10", "BarePair/10", 1.5},
+    {"Time per image, 1 buffer / two bare threads", "Grab/1", "BarePair/1", 1.5},
+    {"Time per image, 10 buffers, default engine priority / two bare threads", "Grab/10_realtime", "BarePair/10"},
+    {"Time per image, 1 buffer, default engine priority / two bare threads", "Grab/1_realtime", "BarePair/1"},
+    {"Time per image, 16 MiB / 64 bytes", "Grab/10_large", "Grab/10"},
+    {"Total rate, 2 cameras / 1 camera", "Grab/10", "Grab/10_two_cameras"},
+    {"Total rate, 4 cameras / 1 camera", "Grab/10", "Grab/10_four_cameras"},
+    {"Waiting for a trigger, processor time / time on the clock", "WaitForTrigger/processor", "WaitForTrigger/clock"},
+};
+
+}  // namespace
+}  // namespace Kovra::Bench
