@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <future>
 #include <sched.h>
 #include <sys/prctl.h>
@@ -120,15 +121,17 @@ TEST(ThreadPriority, AnOrdinaryUserIsToldSoAndNothingFails) {
 }
 
 TEST(ThreadPriority, AnOrdinaryUserGetsWhatTheHardLimitGrants) {
-    if (geteuid() != 0 || !MayUseRealTime()) {
+    // In a container even root may be unable to raise a limit.
+    rlimit limit{};
+    getrlimit(RLIMIT_RTPRIO, &limit);
+    limit.rlim_max = std::max<rlim_t>(limit.rlim_max, 5);
+    if (setrlimit(RLIMIT_RTPRIO, &limit) != 0 || !MayUseRealTime()) {
         GTEST_SKIP() << "this process may not grant real-time scheduling";
     }
     RunInChildProcess([] {
-        // In a container even root may be unable to raise a limit.
-        if (BecomeOrdinaryUser(5)) {
-            EXPECT_EQ(Capabilities(), std::pair(15, 20));
-            EXPECT_EQ(OnNewThread([] { return PriorityAfterSetting(20); }), 20);
-        }
+        ASSERT_TRUE(BecomeOrdinaryUser(5));
+        EXPECT_EQ(Capabilities(), std::pair(15, 20));
+        EXPECT_EQ(OnNewThread([] { return PriorityAfterSetting(20); }), 20);
     });
 }
 
