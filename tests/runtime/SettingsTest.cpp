@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <kovra/KovraBase.h>
 #include <kovra/KovraSettings.h>
 
 #include "MovedLibrary.h"
@@ -81,6 +82,17 @@ TEST(Settings, AFaultyFileYieldsOnlyItsFolder) {
             WriteAndUpdate(folder, xml);
             EXPECT_EQ(Setting("SettingsDirectory"), folder + "/");
             EXPECT_EQ(Setting("A"), "(none)");
+        }
+    });
+}
+
+TEST(Settings, EachStartReadsTheFileAnew) {
+    RunWithLibraryIn("lib", [](const std::string& folder) {
+        for (const std::string value : {"1", "2"}) {
+            std::ofstream(folder + "/kovra.xml")
+                << "<settings><setting name='A'><v>" << value << "</v></setting></settings>";
+            const KovraAutoInitTerm kovra;
+            EXPECT_EQ(Setting("A"), value);
         }
     });
 }
