@@ -4,11 +4,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <genicam/Pointer.h>
+#include <kovra/InstantCamera.h>
+#include <kovra/KovraBase.h>
 #include <kovra/KovraDataContainer.h>
 #include <kovra/Result.h>
 
 #include "Ratio.h"
 #include "imagedata/Payloads.h"
+#include "support/EmulatedCamera.h"
 #include "support/TempDir.h"
 
 namespace Kovra::Bench {
@@ -70,25 +74,46 @@ void LoadContainer(benchmark::State& state) {
     }
 }
 
-void ContainerOverResult(benchmark::State& state) {
-    std::string pixels(static_cast<size_t>(state.range(0)), 'x');
-    const GrabResult record = Test::MakeRecord(pixels);
+void TimeContainerOver(benchmark::State& state, const auto& grab) {
     for (auto _ : state) {
-        const CKovraDataContainer container(record);
+        const CKovraDataContainer container(grab);
         benchmark::DoNotOptimize(container);
     }
+}
+
+void ContainerOverRecord(benchmark::State& state) {
+    std::string pixels(static_cast<size_t>(state.range(0)), 'x');
+    TimeContainerOver(state, Test::MakeRecord(pixels));
+}
+
+/// The argument is the side of a square image.
+void ContainerOverResult(benchmark::State& state) {
+    const KovraAutoInitTerm library;
+    CInstantCamera camera(Test::CreateEmulatedCamera());
+    camera.Open();
+    for (const char* side : {"Width", "Height"}) {
+        GenApi::CIntegerPtr(camera.GetNodeMap().GetNode(side))->SetValue(state.range(0));
+    }
+    CGrabResultPtr result;
+    if (!camera.GrabOne(10'000, result)) {
+        state.SkipWithError("the grab failed");
+    }
+    TimeContainerOver(state, result);
 }
 
 BENCHMARK(PlainWrite)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(SaveContainer)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainRead)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadContainer)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(ContainerOverResult)->Arg(64)->Arg(kLargeImage);
+BENCHMARK(ContainerOverRecord)->Arg(64)->Arg(kLargeImage);
+BENCHMARK(ContainerOverResult)->Arg(8)->Arg(4096);
 
 const Ratio kSave("Saving a 64 MiB image / a plain write", "SaveContainer", "PlainWrite", 1.25);
 const Ratio kLoad("Loading a 64 MiB image / a plain read into new memory", "LoadContainer", "PlainRead", 1.25);
-const Ratio kWrap("A container over a result of 64 MiB / of 64 bytes", "ContainerOverResult/67108864",
-                  "ContainerOverResult/64", 1.1);
+const Ratio kOverRecord("A container over a grab record of 64 MiB / of 64 bytes", "ContainerOverRecord/67108864",
+                        "ContainerOverRecord/64", 1.1);
+const Ratio kOverResult("A container over a camera's result of 16 MiB / of 64 bytes", "ContainerOverResult/4096",
+                        "ContainerOverResult/8", 1.1);
 
 }  // namespace
 }  // namespace Kovra::Bench
