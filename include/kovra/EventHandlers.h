@@ -39,13 +39,20 @@ protected:
     CRegistrationCounter(const CRegistrationCounter&) {}
     CRegistrationCounter& operator=(const CRegistrationCounter&) { return *this; }
 
-    /// Whether any camera still holds a registration of this handler.
-    bool IsRegistered() const;
+    /// Gives up the claim of one registration made with Cleanup_Destroy. Answers whether no camera needs the handler
+    /// any more: true only once, however many such registrations end, and on whichever threads.
+    bool ReleaseOwner();
 
 private:
     friend class CInstantCamera;
+    template <class Handler>
+    friend class CRegisteredEventHandler;
 
-    mutable int32_t m_registrationCount = 0;  // Only accessed atomically.
+    void AddOwner();
+
+    // Only accessed atomically. An owner outlasts its registration while the handler is being told something.
+    mutable int32_t m_registrationCount = 0;
+    int32_t m_ownerCount = 0;
 };
 
 /// Hears of each step in the life of a camera's device, and of the start and end of grabbing.

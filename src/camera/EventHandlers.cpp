@@ -4,26 +4,30 @@
 
 namespace Kovra {
 
-bool CRegistrationCounter::IsRegistered() const { return std::atomic_ref(m_registrationCount).load() > 0; }
+void CRegistrationCounter::AddOwner() { ++std::atomic_ref(m_ownerCount); }
+
+bool CRegistrationCounter::ReleaseOwner() {
+    return --std::atomic_ref(m_ownerCount) <= 0 && std::atomic_ref(m_registrationCount).load() <= 0;
+}
 
 CConfigurationEventHandler::~CConfigurationEventHandler() = default;
 CImageEventHandler::~CImageEventHandler() = default;
 CCameraEventHandler::~CCameraEventHandler() = default;
 
 void CConfigurationEventHandler::DestroyConfiguration() {
-    if (!IsRegistered()) {
+    if (ReleaseOwner()) {
         delete this;
     }
 }
 
 void CImageEventHandler::DestroyImageEventHandler() {
-    if (!IsRegistered()) {
+    if (ReleaseOwner()) {
         delete this;
     }
 }
 
 void CCameraEventHandler::DestroyCameraEventHandler() {
-    if (!IsRegistered()) {
+    if (ReleaseOwner()) {
         delete this;
     }
 }

@@ -26,6 +26,9 @@ public:
         } else {
             ++Counter();
         }
+        if (m_cleanup == Cleanup_Destroy) {
+            m_handler.AddOwner();
+        }
     }
     CRegisteredEventHandler(const CRegisteredEventHandler&) = delete;
     CRegisteredEventHandler& operator=(const CRegisteredEventHandler&) = delete;
