@@ -433,6 +433,7 @@ void CGrabEngine::ClearOutputQueue() {
 bool CGrabEngine::RetrieveResult(GrabQueueElement& element, uint64_t& skipped) {
     bool popped = false;
     ChangeOutputQueue(0, [&] { popped = m_outputQueue.Pop(element, skipped); });
+    KeepErrorSignalled();
     if (popped && m_settings.strategy == GrabStrategy_OneByOne && !m_buffers->IsBounded()) {
         // There is room for another image now, whether or not this buffer ever comes back.
         const std::lock_guard lock(m_buffers->Mutex());
@@ -493,6 +494,7 @@ void CGrabEngine::SetOutputQueueSize(size_t size) {
     ChangeOutputQueue(0, [&] {
         if (IsGrabbing()) {
             m_outputQueue.SetCapacity(size);
+            KeepErrorSignalled();
         }
         m_outputQueueSize = size;
     });
@@ -508,6 +510,13 @@ void CGrabEngine::StoreError(const GenericException& error) {
     }
     m_stopOrError.Signal();
     m_outputQueue.ReadyEvent().Signal();
+}
+
+/// A queue that runs empty resets result-ready, which is all that tells a client who waits on it of an error.
+void CGrabEngine::KeepErrorSignalled() {
+    if (m_hasError) {
+        m_outputQueue.ReadyEvent().Signal();
+    }
 }
 
 std::optional<GenericException> CGrabEngine::GetError() const {

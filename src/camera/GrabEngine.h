@@ -120,6 +120,7 @@ private:
     void ChangeOutputQueue(size_t added, Change change);
     void ClearOutputQueue();
     void StoreError(const GenericException& error);
+    void KeepErrorSignalled();
 
     const void* const m_camera;
     IGrabEngineObserver& m_observer;
