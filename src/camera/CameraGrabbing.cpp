@@ -76,9 +76,8 @@ void CInstantCamera::CInstantCameraImpl::OpenForGrabbing() {
 void CInstantCamera::CInstantCameraImpl::StartEngines(size_t maxImages, EGrabStrategy strategy,
                                                       bool useGrabLoopThread) {
     m_nodes.GrabParamsLocked->SetValue(1);
-    if (strategy != GrabStrategy_NewestImages) {
-        m_nodes.QueueParamsLocked->SetValue(1);
-    }
+    // Written either way: a grab that is started from OnGrabStopped finds the lock of the one before.
+    m_nodes.QueueParamsLocked->SetValue(strategy != GrabStrategy_NewestImages ? 1 : 0);
 
     IKovraDevice& device = CheckAttached();
     IStreamGrabber* const grabber = device.GetStreamGrabber(0);
