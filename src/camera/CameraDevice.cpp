@@ -13,6 +13,10 @@ constexpr char kMigrationModeNode[] = "MigrationModeEnable";
 
 gcstring NameOf(const IKovraDevice& device) { return device.GetDeviceInfo().GetFullName(); }
 
+void DestroyAtFactory(IKovraDevice* device) {
+    RunGuarded("destroying kovraDev in DestroyDevice", [&] { CTlFactory::GetInstance().DestroyDevice(device); });
+}
+
 }  // namespace
 
 void CInstantCamera::CInstantCameraImpl::Attach(IKovraDevice* device, ECleanup cleanup) {
@@ -39,6 +43,13 @@ void CInstantCamera::CInstantCameraImpl::Attach(IKovraDevice* device, ECleanup c
 
 void CInstantCamera::CInstantCameraImpl::AttachNewDevice(IKovraDevice& device, ECleanup cleanup) {
     TELL_CONFIGURATIONS(OnAttach, GoOn);
+    // A handler may have attached a device since the former one went. Telling it again would start that over.
+    if (m_device != nullptr) {
+        const bool destroy = m_ownsDevice && m_device != &device;
+        if (IKovraDevice* const displaced = ReleaseDevice(); destroy) {
+            DestroyAtFactory(displaced);
+        }
+    }
     m_device = &device;
     m_ownsDevice = cleanup == Cleanup_Destroy;
     m_chunkEngine.SetDevice(m_device);
@@ -175,8 +186,7 @@ void CInstantCamera::CInstantCameraImpl::DestroyDevice() {
             }
         }
         TELL_CONFIGURATIONS(OnDestroy, GoOn);
-        IKovraDevice* const device = ReleaseDevice();
-        RunGuarded("destroying kovraDev in DestroyDevice", [&] { CTlFactory::GetInstance().DestroyDevice(device); });
+        DestroyAtFactory(ReleaseDevice());
         TELL_CONFIGURATIONS(OnDestroyed, GoOn);
     }
     CAMERA_LOG(Debug, &m_owner, "<-- DestroyDevice");
