@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -174,40 +175,43 @@ private:
         }
         waitSet.Add(m_timer);
         m_waitSet = waitSet;
+        ++m_grabNumber;
         m_state = State::Grabbing;
     }
 
-    bool IsRunning() const { return m_state == State::Grabbing; }
+    /// A retrieval belongs to one grab: it must not take the end of that for the end of one started since.
+    bool IsRunning(uint64_t grab) const { return m_state == State::Grabbing && m_grabNumber == grab; }
 
     Outcome Retrieve(unsigned int timeoutMs, CGrabResultPtr& grabResult, ETimeoutHandling handling) {
-        for (size_t index = 0; IsRunning() && index < m_cameras.size(); ++index) {
+        const uint64_t grab = m_grabNumber;
+        for (size_t index = 0; IsRunning(grab) && index < m_cameras.size(); ++index) {
             m_cameras[index]->GetExtensionInterface().ProcessCameraEvents();
         }
         // An upcoming image is only taken for a camera that is being waited on.
         const size_t turns = m_isUpcoming ? 1 : m_cameras.size();
-        for (size_t turn = 0; turn < turns && IsRunning(); ++turn) {
+        for (size_t turn = 0; turn < turns && IsRunning(grab); ++turn) {
             CInstantCamera& camera = *m_cameras[m_nextIndex++ % m_cameras.size()];
             if (!camera.IsGrabbing()) {
-                return StopAfterCamera();
+                return StopAfterCamera(grab);
             }
             if (m_isUpcoming ? camera.RetrieveResult(timeoutMs, grabResult, handling) : Poll(camera, grabResult)) {
                 return Outcome::Result;
             }
         }
-        if (m_isUpcoming || !IsRunning()) {
+        if (m_isUpcoming || !IsRunning(grab)) {
             return Outcome::NoResult;
         }
-        return timeoutMs == 0 ? Outcome::Timeout : WaitForResult(Countdown(timeoutMs), grabResult);
+        return timeoutMs == 0 ? Outcome::Timeout : WaitForResult(grab, Countdown(timeoutMs), grabResult);
     }
 
-    Outcome WaitForResult(const Countdown& countdown, CGrabResultPtr& grabResult) {
+    Outcome WaitForResult(uint64_t grab, const Countdown& countdown, CGrabResultPtr& grabResult) {
         const size_t size = m_cameras.size();
-        while (const std::optional<unsigned int> index = WaitForSignal(countdown)) {
+        while (const std::optional<unsigned int> index = WaitForSignal(grab, countdown)) {
             if (*index == 3 * size) {
                 return Outcome::Timeout;
             }
             if (*index < size) {
-                return StopAfterCamera();
+                return StopAfterCamera(grab);
             }
             if (Poll(*m_cameras[*index % size], grabResult)) {
                 return Outcome::Result;
@@ -221,9 +225,9 @@ private:
     }
 
     /// An index of the wait set; nothing when the array is being stopped.
-    std::optional<unsigned int> WaitForSignal(const Countdown& countdown) {
+    std::optional<unsigned int> WaitForSignal(uint64_t grab, const Countdown& countdown) {
         const std::lock_guard lock(m_lock);
-        if (!IsRunning()) {
+        if (!IsRunning(grab)) {
             return std::nullopt;
         }
         // Set under the lock each time, because other threads may be waiting in turn, with time-outs of their own.
@@ -231,7 +235,7 @@ private:
         unsigned int index = 0;
         m_waitSet.WaitForAny(WaitForever, &index);
         m_timer.Cancel();
-        return IsRunning() ? std::optional(index) : std::nullopt;
+        return IsRunning(grab) ? std::optional(index) : std::nullopt;
     }
 
     static bool Poll(CInstantCamera& camera, CGrabResultPtr& grabResult) {
@@ -239,8 +243,8 @@ private:
     }
 
     /// One camera has stopped, so all do, unless another thread is seeing to that.
-    Outcome StopAfterCamera() {
-        if (IsRunning()) {
+    Outcome StopAfterCamera(uint64_t grab) {
+        if (IsRunning(grab)) {
             m_owner.StopGrabbing();
         }
         return Outcome::NoResult;
@@ -249,6 +253,7 @@ private:
     CInstantCameraArray& m_owner;
     std::vector<CInstantCamera*> m_cameras;
     std::atomic<State> m_state = State::Idle;
+    std::atomic<uint64_t> m_grabNumber = 0;
     std::atomic<size_t> m_nextIndex = 0;
     std::atomic<bool> m_isUpcoming = false;
 
