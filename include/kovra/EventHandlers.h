@@ -110,6 +110,7 @@ public:
 ///
 /// It runs on the thread that changes the node. For an event message that is the retrieving thread, with the camera
 /// lock held; the handler may then stop the grab or deregister itself, but must not destroy or detach the device.
+/// That thread goes on until no message is pending, so a handler must keep up with the rate of the events.
 /// When the node was changed by a write, the camera lock is not held and the handler must not call the camera.
 /// An exception from OnCameraEvent is logged and dropped.
 class KOVRA_API CCameraEventHandler : public CRegistrationCounter {
