@@ -82,7 +82,7 @@ void CInstantCamera::CInstantCameraImpl::StartEngines(size_t maxImages, EGrabStr
     IKovraDevice& device = CheckAttached();
     IStreamGrabber* const grabber = device.GetStreamGrabber(0);
     const GrabEngineSettings settings = ReadGrabEngineSettings(grabber, maxImages, strategy);
-    const size_t results = std::min(CountIn(m_nodes.MaxNumGrabResults), settings.bufferCount);
+    const size_t results = std::min(GetMaxNumGrabResults(), settings.bufferCount);
     const bool chunkMode = GetBooleanValueOrDefault(device.GetNodeMap(), "ChunkModeActive", false);
     const bool chunkNodeMaps = m_nodes.ChunkNodeMapsEnable->GetValue();
     const bool events = m_nodes.GrabCameraEvents->GetValue();
@@ -142,6 +142,8 @@ GrabEngineSettings CInstantCamera::CInstantCameraImpl::ReadGrabEngineSettings(IS
     settings.bufferFactory = m_bufferFactory;
     return settings;
 }
+
+size_t CInstantCamera::CInstantCameraImpl::GetMaxNumGrabResults() { return CountIn(m_nodes.MaxNumGrabResults); }
 
 CacheMode CInstantCamera::CInstantCameraImpl::GetBufferHandlingMode() {
     return m_nodes.BufferHandlingMode->ToString() == "Stream" ? CacheMode::UnboundedFifo : CacheMode::BoundedFifo;

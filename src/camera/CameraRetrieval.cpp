@@ -1,7 +1,6 @@
 // Waiting for a result and handing it out. No lock is held during the wait, and only their own while image handlers
 // run.
 
-#include <cinttypes>
 #include <utility>
 
 #include "camera/CameraLog.h"
@@ -140,9 +139,9 @@ void CInstantCamera::CInstantCameraImpl::ThrowNoResultAvailable() {
                       "Check the MaxNumGrabResults and the StaticChunkNodeMapPoolSize setting of the camera object.");
     }
     GENICAM_THROW(RuntimeException,
-                  "Cannot retrieve grab result. The maximum number of available grab results (%" PRId64
-                  ") has been reached. Check the MaxNumGrabResults setting of the camera object.",
-                  m_nodes.MaxNumGrabResults->GetValue());
+                  "Cannot retrieve grab result. The maximum number of available grab results (%zu) has been reached. "
+                  "Check the MaxNumGrabResults setting of the camera object.",
+                  GetMaxNumGrabResults());
 }
 
 void CInstantCamera::CInstantCameraImpl::HandleTimeout(unsigned int timeoutMs, ETimeoutHandling handling) {

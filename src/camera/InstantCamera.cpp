@@ -73,7 +73,7 @@ CGrabResultData* CInstantCamera::CreateGrabResultData() {
     }
     CGrabResultDataFactory::Owner result(CreateDeviceSpecificGrabResultData());
     if (result) {
-        result->GetGrabResultDataImpl().SetChunkParser(std::move(parser));
+        result->GetGrabResultDataImpl().AttachChunkParserToResult(std::move(parser));
         result->Initialize();
     }
     return result.release();

@@ -151,6 +151,7 @@ private:
     void OpenForGrabbing();
     void StartEngines(size_t maxImages, EGrabStrategy strategy, bool useGrabLoopThread);
     GrabEngineSettings ReadGrabEngineSettings(IStreamGrabber* grabber, size_t maxImages, EGrabStrategy strategy);
+    size_t GetMaxNumGrabResults();
     CacheMode GetBufferHandlingMode();
     void StartAcquisition();
     void StopAcquisition();  // Also on the engine's thread, without the lock.

@@ -26,7 +26,7 @@ void CGrabResultDataImpl::Destroy(CGrabResultData* result) {
     }
 }
 
-void CGrabResultDataImpl::SetChunkParser(std::shared_ptr<ISelfReliantChunkParser> parser) {
+void CGrabResultDataImpl::AttachChunkParserToResult(std::shared_ptr<ISelfReliantChunkParser> parser) {
     m_chunkImageNodes.Reset();
     m_chunkParser = std::move(parser);
     if (m_chunkParser) {

@@ -35,7 +35,7 @@ public:
     static void Destroy(CGrabResultData* result);
 
     /// Gives the result its own parser, which it keeps through every Clear. Null takes it away.
-    void SetChunkParser(std::shared_ptr<ISelfReliantChunkParser> parser);
+    void AttachChunkParserToResult(std::shared_ptr<ISelfReliantChunkParser> parser);
 
     /// Makes the result that of one grab. \p self owns the result, and is remembered weakly until Clear.
     /// Allocates only for an error text that is longer than any before it.

@@ -247,7 +247,7 @@ TEST_F(GrabResultPtr, ChunkParserStaysWithTheResultAndCannotHoldBackItsBuffer) {
     EXPECT_CALL(*parser, HasCRC()).WillOnce(Return(true));
     EXPECT_CALL(*parser, CheckCRC()).WillOnce(Return(true));
     EXPECT_CALL(*parser, DetachBuffer()).WillOnce(testing::Throw(std::runtime_error("stuck")));
-    m_impl.SetChunkParser(parser);
+    m_impl.AttachChunkParserToResult(parser);
 
     CGrabResultPtr result = Retrieve(MakeRecord(m_pixels));
     m_impl.ChunkImageNodes().Complete(m_impl.Record());
