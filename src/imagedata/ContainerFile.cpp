@@ -130,7 +130,8 @@ ContainerContent LoadFromFile(const String_t& fileName) {
 }
 
 void SaveToFile(const Descriptor& descriptor, const String_t& fileName) {
-    if (GetGenDCComponentCount(descriptor) == 0) {
+    // Validated again because a descriptor in a grab buffer may have been overwritten since.
+    if (!ValidateGenDCDescriptor(descriptor)) {
         GENICAM_THROW(LogicalErrorException, "An empty container cannot be saved.");
     }
     RequireFileName(fileName);

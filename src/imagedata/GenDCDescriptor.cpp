@@ -26,7 +26,8 @@ uint64_t DataOffset(const void* descriptor, const void* data) {
 }
 
 uint32_t GetGenDCComponentCount(const Descriptor& descriptor) {
-    return descriptor.Header().Get(Container::kComponentCount);
+    const uint32_t count = descriptor.Header().Get(Container::kComponentCount);
+    return count != 0 && descriptor.Header().Holds(Container::kComponentOffsets[count - 1]) ? count : 0;
 }
 
 HeaderView GetGenDCComponentHeader(const Descriptor& descriptor, size_t index) {

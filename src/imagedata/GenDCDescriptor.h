@@ -30,7 +30,8 @@ private:
 /// The data offset that leads from a descriptor to its data.
 uint64_t DataOffset(const void* descriptor, const void* data);
 
-// These are safe on any bytes. A header that does not exist is empty.
+// These are safe on any bytes. A header that does not exist is empty, and a descriptor that is too short to list all
+// its components has none.
 uint32_t GetGenDCComponentCount(const Descriptor& descriptor);
 HeaderView GetGenDCComponentHeader(const Descriptor& descriptor, size_t index);
 uint32_t GetGenDCPartCount(HeaderView component);

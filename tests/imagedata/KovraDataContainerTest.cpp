@@ -88,6 +88,19 @@ TEST(DataContainer, DescriptorApartMustLeadIntoTheBuffer) {
     EXPECT_THROWS_WITH(record.GetDataContainer(), InvalidArgumentException, "Invalid data in GrabResult");
 }
 
+TEST(DataContainer, IsEmptyOnceItsDescriptorHasBeenPaintedOver) {
+    std::string buffer = MakeContainer();
+    const CKovraDataContainer container(MakeRecord(buffer, PayloadType_GenDC));
+
+    buffer[0] = '?';
+    EXPECT_THROWS_WITH(SavedBytes(container), LogicalErrorException, "An empty container cannot be saved.");
+
+    // Taken at their word, white pixels claim four billion components.
+    std::fill(buffer.begin(), buffer.end(), '\xFF');
+    ASSERT_EQ(container.GetDataComponentCount(), 0U);
+    EXPECT_FALSE(container.GetFirstImageDataComponent(false).IsValid());
+}
+
 TEST(DataContainer, WithoutABufferSizeOnlyThePayloadIsTrusted) {
     for (const EPayloadType type : {PayloadType_GenDC, PayloadType_Image}) {
         std::string buffer = MakeContainer();
