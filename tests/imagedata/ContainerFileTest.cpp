@@ -1,4 +1,5 @@
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gmock/gmock.h>
 
@@ -225,6 +226,27 @@ TEST(ContainerFile, ReportsAndLogsWhyAPathCannotBeUsed) {
 
         EXPECT_EQ(SavedBytes(container), MakeContainer());
         EXPECT_THAT(log.Text(), testing::AllOf(testing::HasSubstr(notLoaded), testing::HasSubstr(notSaved)));
+    });
+}
+
+TEST(ContainerFile, FileWithoutPermissionsIsNeitherLoadedNorReplaced) {
+    RunInChildProcess([] {
+        using std::filesystem::perms;
+        const TempDir folder;
+        const std::filesystem::path file = folder.Write("locked", MakeContainer({kMetadata}));
+        std::filesystem::permissions(folder.Path(), perms::owner_all | perms::group_exec | perms::others_exec);
+        std::filesystem::permissions(file, perms::none);
+        CKovraDataContainer container = LoadBytes(MakeContainer());
+
+        // Root may open anything.
+        const uid_t user = geteuid();
+        if (user == 0 && seteuid(65534) != 0) {
+            GTEST_SKIP() << "cannot become an ordinary user";
+        }
+        EXPECT_THROWS_WITH(container.Load(file.c_str()), RuntimeException, "(Permission denied)");
+        EXPECT_THROWS_WITH(container.Save(file.c_str()), RuntimeException, "(Permission denied)");
+        ASSERT_EQ(seteuid(user), 0);
+        EXPECT_EQ(SavedBytes(container), MakeContainer());
     });
 }
 

@@ -1,8 +1,10 @@
 #include <optional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include <genicam/Pointer.h>
+#include <kovra/EnumParameter.h>
 #include <kovra/PixelTypeMapper.h>
 
 #include "support/NodeMaps.h"
@@ -63,13 +65,24 @@ protected:
         <Enumeration Name="Other"><EnumEntry Name="RGB8"><Value>1</Value></EnumEntry><Value>1</Value></Enumeration>)");
 };
 
-TEST_F(BoundPixelTypeMapper, TranslatesByTheEntriesOfTheLatestNode) {
-    CPixelTypeMapper mapper(Node("Format"));
+TEST_F(BoundPixelTypeMapper, AsksTheLatestNodeOnceForEachEntry) {
+    struct WatchedNode : CEnumParameter {
+        using CEnumParameter::CEnumParameter;
+        GenApi::IEnumEntry* GetEntry(int64_t value) override {
+            asked.push_back(value);
+            return CEnumParameter::GetEntry(value);
+        }
+        std::vector<int64_t> asked;
+    } node(Node("Format"));
+
+    CPixelTypeMapper mapper(&node);
     for (int round = 0; round < 2; ++round) {
         EXPECT_EQ(mapper.GetKovraPixelTypeFromNodeValue(1), PixelType_Mono12);
         EXPECT_EQ(mapper.GetKovraPixelTypeFromNodeValue(2), PixelType_Undefined);
         EXPECT_EQ(mapper.GetKovraPixelTypeFromNodeValue(PixelType_Mono8), PixelType_Undefined);
     }
+    // An unknown name is remembered too; a value without an entry is not.
+    EXPECT_EQ(node.asked, (std::vector<int64_t>{1, 2, PixelType_Mono8, PixelType_Mono8}));
 
     mapper.SetPixelFormatEnumNode(Node("Other"));
     EXPECT_EQ(mapper.GetKovraPixelTypeFromNodeValue(1), PixelType_RGB8Packed);
