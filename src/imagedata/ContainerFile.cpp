@@ -11,6 +11,7 @@
 #include <genicam/Exception.h>
 
 #include "imagedata/GenDCValidation.h"
+#include "runtime/FilePtr.h"
 #include "runtime/Log.h"
 
 namespace Kovra {
@@ -44,10 +45,7 @@ private:
         }
     }
 
-    struct Closer {
-        void operator()(std::FILE* file) const { std::fclose(file); }
-    };
-    std::unique_ptr<std::FILE, Closer> m_file;
+    FilePtr m_file;
 };
 
 void RequireFileName(const String_t& fileName) {

@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <memory>
 #include <new>
 #include <optional>
 #include <string>
@@ -10,6 +9,8 @@
 #include <boost/algorithm/string/replace.hpp>
 
 #include <kovra/Utilities.h>
+
+#include "runtime/FilePtr.h"
 
 namespace Kovra {
 namespace {
@@ -64,10 +65,6 @@ void StorePair(KeyAndValue pair, gcstring* key, gcstring* value) try {
 } catch (const std::bad_alloc& exception) {
     GENICAM_THROW(BadAllocException, "Out of memory! %s", exception.what());
 }
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 }  // namespace
 
@@ -135,7 +132,7 @@ void textFileToString(const gcstring& fileName, gcstring& content) {
     // The two arguments may be one object.
     const std::string name(fileName);
     content = gcstring();
-    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(name.c_str(), "re"));
+    const FilePtr file(std::fopen(name.c_str(), "re"));
     if (!file) {
         GENICAM_THROW(RuntimeException, "Failed to open file %s for content transfer to string.", name.c_str());
     }
