@@ -111,7 +111,7 @@ Glance GlanceAt(void* handle) {
     if (!HasPassed(due)) {
         return Glance::NotSignaled;
     }
-    return kind == WaitableKind::AutoResetEvent ? Glance::MustBeConsumed : Glance::StaysSignaled;
+    return kind == WaitableKind::ManualResetEvent ? Glance::StaysSignaled : Glance::NeedsLock;
 }
 
 void* CreateWaitable(WaitableKind kind, bool signaled) {

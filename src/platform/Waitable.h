@@ -116,8 +116,9 @@ private:
     std::array<const std::atomic<uint32_t>*, 16> m_sleepers;
 };
 
-/// What a look without the lock finds behind a handle.
-enum class Glance { InvalidHandle, NotSignaled, StaysSignaled, MustBeConsumed };
+/// What a look without the lock finds behind a handle. The lock is needed to consume a signal, and to be sure that a
+/// timer was not set or stopped before the clock was read.
+enum class Glance { InvalidHandle, NotSignaled, StaysSignaled, NeedsLock };
 Glance GlanceAt(void* handle);
 
 }  // namespace Kovra::Platform

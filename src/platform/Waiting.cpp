@@ -99,7 +99,11 @@ void SleepUntilEnded(QueuedWait& wait, Deadline timeout) {
         Deadline due;
         const WaitLink* timer = FindNextTimer(wait, due);
         if (timer != nullptr && HasPassed(due)) {
-            wait.EndWith(timer->index);
+            // It may have been set or stopped in good time, while this thread was held up on its way to the clock.
+            const LockedWaitable locked(*timer->waitable);
+            if (HasPassed(locked->Due())) {
+                wait.EndWith(timer->index);
+            }
         } else if (HasPassed(timeout)) {
             return;
         } else {
