@@ -31,6 +31,7 @@ struct Scheduling {
     int level;
 
     int Policy() const { return policyAndFlags & ~SCHED_RESET_ON_FORK; }
+    int Flags() const { return policyAndFlags & SCHED_RESET_ON_FORK; }
     bool IsRealTime() const { return Policy() == SCHED_FIFO || Policy() == SCHED_RR; }
 };
 
@@ -102,12 +103,17 @@ uint32_t SetAbsoluteThreadPriority(int threadId, int priority) {
     // Without SCHED_RESET_ON_FORK every thread that this one starts, in a client's handler say, would be raised too.
     if (priority >= kLowestRealTimePriority) {
         EnableIncreaseBasePriorityPrivilege();
-        const bool applied = Apply(threadId, {SCHED_RR | SCHED_RESET_ON_FORK, priority - kPriorityOfLevelZero});
+        // A thread that was given real time without the right to it may lower its level, but not change its policy.
+        const int policy = present->IsRealTime() ? present->Policy() : SCHED_RR;
+        const bool applied = Apply(threadId, {policy | SCHED_RESET_ON_FORK, priority - kPriorityOfLevelZero});
         return applied ? kSuccess : kAccessDenied;
     }
+    // Only where there is a raise: an ordinary user cannot clear the flag, and so fails in any call that omits it.
+    const int niceLevel = kNiceLevels[priority - 1];
+    const int flags = niceLevel < 0 ? SCHED_RESET_ON_FORK : present->Flags();
     // A thread that is told to leave real time does so, even if it may not have the nice level that was asked for.
-    const bool niced = setpriority(PRIO_PROCESS, threadId, kNiceLevels[priority - 1]) == 0;
-    const bool applied = (niced || present->IsRealTime()) && Apply(threadId, {SCHED_OTHER | SCHED_RESET_ON_FORK, 0});
+    const bool niced = setpriority(PRIO_PROCESS, threadId, niceLevel) == 0;
+    const bool applied = (niced || present->IsRealTime()) && Apply(threadId, {SCHED_OTHER | flags, 0});
     return niced && applied ? kSuccess : kAccessDenied;
 }
 
@@ -122,7 +128,7 @@ int HighestPermittedPriority() {
     // Capabilities, limits, namespaces and control groups all have a say, so only trying tells. It only ever goes
     // upwards, from where the way back is always open.
     for (int level = kHighestLevel; level > present->level; --level) {
-        if (Apply(self, {SCHED_RR | (present->policyAndFlags & SCHED_RESET_ON_FORK), level})) {
+        if (Apply(self, {SCHED_RR | present->Flags(), level})) {
             Apply(self, *present);
             return kPriorityOfLevelZero + level;
         }
@@ -133,7 +139,7 @@ int HighestPermittedPriority() {
 bool IsRealTimeProcess() {
     // The flag tells a main thread that was raised by itself from one whose scheduling all threads inherit.
     const std::optional<Scheduling> main = ReadScheduling(getpid());
-    return main && main->IsRealTime() && (main->policyAndFlags & SCHED_RESET_ON_FORK) == 0;
+    return main && main->IsRealTime() && main->Flags() == 0;
 }
 
 }  // namespace Kovra::Platform

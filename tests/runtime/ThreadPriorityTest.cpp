@@ -117,6 +117,25 @@ TEST(ThreadPriority, AnOrdinaryUserIsToldSoAndNothingFails) {
         EXPECT_EQ(Capabilities(), std::pair(15, 15));
         EXPECT_EQ(PriorityAfterSetting(15), before);
         EXPECT_EQ(PriorityAfterSetting(25), before);
+
+        OnNewThread([] {
+            EXPECT_EQ(PriorityAfterSetting(1), 1);
+            const sched_param none{};
+            EXPECT_EQ(sched_setscheduler(0, SCHED_BATCH, &none), 0) << "the program has lost its own say";
+        });
+    });
+}
+
+// As a service manager starts it: under SCHED_FIFO, and without the right to choose another policy.
+TEST(ThreadPriority, AnOrdinaryUserWhoWasGivenRealTimeMayStepDown) {
+    if (!MayUseRealTime()) {
+        GTEST_SKIP() << "this process may not use real-time scheduling";
+    }
+    RunInChildProcess([] {
+        ASSERT_TRUE(ScheduleRealTime(10) && BecomeOrdinaryUser(0));
+        EXPECT_EQ(Capabilities(), std::pair(16, 25));
+        EXPECT_EQ(PriorityAfterSetting(20), 20);
+        EXPECT_LT(PriorityAfterSetting(15), 15);
     });
 }
 
