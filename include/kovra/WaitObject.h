@@ -77,7 +77,7 @@ public:
     explicit AlertableWaitObject(bool manualReset = false, bool initiallySignaled = false);
 
     /// See WaitObject.
-    AlertableWaitObject(void* handle, bool duplicate);
+    explicit AlertableWaitObject(void* handle, bool duplicate = true);
 };
 
 }  // namespace Kovra

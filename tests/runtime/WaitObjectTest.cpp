@@ -46,6 +46,7 @@ TEST(WaitObject, CopiesOwnTheirHandlesAndShareTheEvent) {
     EXPECT_FALSE(assigned.Wait(0));
     copy.Signal();
     EXPECT_TRUE(assigned.Wait(0));
+    EXPECT_TRUE(AlertableWaitObject(assigned).Wait(0));
 
     assigned = WaitObject();
     EXPECT_FALSE(assigned.IsValid());
