@@ -6,6 +6,8 @@
 #include <link.h>
 #include <system_error>
 
+#include "platform/Process.h"
+
 namespace Kovra::Platform {
 namespace {
 
@@ -16,13 +18,13 @@ std::string FindThisModulePath() {
     if (dladdr1(&anchor, &info, &entry, RTLD_DL_LINKMAP) == 0) {
         return {};
     }
-    std::error_code error;
     const std::filesystem::path name = static_cast<const link_map*>(entry)->l_name;
     if (name.empty()) {
         // The loader has no name for the program itself.
-        return std::filesystem::read_symlink("/proc/self/exe", error).string();
+        return ExecutablePath();
     }
     // The file may be a link, and as with $ORIGIN it is the link's folder that counts.
+    std::error_code error;
     const auto folder = std::filesystem::canonical(std::filesystem::absolute(name, error).parent_path(), error);
     return error ? std::string() : (folder / name.filename()).string();
 }
