@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <mutex>
 #include <optional>
+#include <type_traits>
 
 #include <kovra/Logging.h>
 
@@ -27,5 +28,9 @@ struct LogCategoryTable {
 // Guarded by g_logCategoryLock, the innermost of the library's locks.
 extern LogCategoryTable g_logCategories;
 extern std::recursive_mutex g_logCategoryLock;
+
+// Static destructors log, and so may a camera's threads while the process exits.
+static_assert(std::is_trivially_destructible_v<LogCategoryTable> &&
+              std::is_trivially_destructible_v<std::recursive_mutex>);
 
 }  // namespace Kovra
