@@ -7,6 +7,7 @@
 
 #include "runtime/CurrentException.h"
 #include "runtime/Log.h"
+#include "runtime/RunGuarded.h"
 
 /// Logs a line about the camera, or the camera array, at \p camera.
 #define CAMERA_LOG(level, camera, format, ...) \
@@ -20,20 +21,10 @@ inline size_t LogId(const void* object) {
     return (address >> 15) ^ (address * 13);
 }
 
-/// Runs one step of tearing something down. A failure is logged and answered with false, so that the next step runs.
+/// RunGuarded() with the camera's log category.
 template <class Step>
 bool RunGuarded(const char* what, Step&& step) {
-    try {
-        step();
-        return true;
-    } catch (...) {
-        if (const std::optional<std::string> text = CurrentExceptionText()) {
-            KOVRA_LOG(InstantCamera, Error, "Exception caught while %s, msg='%s'", what, text->c_str());
-        } else {
-            KOVRA_LOG(InstantCamera, Error, "Unknown exception caught while %s.", what);
-        }
-        return false;
-    }
+    return RunGuarded<LogCategory::kInstantCamera>(what, step);
 }
 
 /// Runs one step of building something up. On failure \p undo runs, and the exception goes on.

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "runtime/Log.h"
-#include "transport/LogFailure.h"
+#include "runtime/RunGuarded.h"
 #include "transport/TlMap.h"
 
 namespace Kovra {
@@ -32,7 +32,7 @@ void ImplicitTlRefs::Forget(const ITransportLayer* layer) { std::erase(m_layers,
 void ImplicitTlRefs::ReleaseAll(CTlFactory& factory) {
     // Taken out first, because releasing comes back to Forget().
     for (const ITransportLayer* layer : std::exchange(m_layers, {})) {
-        LogFailureOf("releasing a transport layer", [&] { factory.ReleaseTl(layer); });
+        RunGuarded<LogCategory::kTlFactory>("releasing a transport layer", [&] { factory.ReleaseTl(layer); });
     }
 }
 

@@ -9,9 +9,9 @@
 #include <kovra/Utilities.h>
 
 #include "runtime/Log.h"
+#include "runtime/RunGuarded.h"
 #include "transport/DeviceFilter.h"
 #include "transport/ImplicitTlRefs.h"
-#include "transport/LogFailure.h"
 #include "transport/TlLibraryList.h"
 #include "transport/TlMap.h"
 
@@ -23,7 +23,7 @@ struct LayerReleaser {
     CTlFactory* factory;
 
     void operator()(const ITransportLayer* layer) const {
-        LogFailureOf("releasing a transport layer", [&] { factory->ReleaseTl(layer); });
+        RunGuarded<LogCategory::kTlFactory>("releasing a transport layer", [&] { factory->ReleaseTl(layer); });
     }
 };
 using LayerReference = std::unique_ptr<ITransportLayer, LayerReleaser>;

@@ -5,13 +5,13 @@
 #include <genicam/Exception.h>
 
 #include "runtime/Log.h"
-#include "transport/LogFailure.h"
+#include "runtime/RunGuarded.h"
 
 namespace Kovra {
 
 ITransportLayer* TlMap::Create(const TlLibHelper& library, const CTlInfo& info) {
     const auto destroy = [&library](ITransportLayer* refused) {
-        LogFailureOf("destroying a transport layer", [&] { library.Destroy(refused); });
+        RunGuarded<LogCategory::kTlFactory>("destroying a transport layer", [&] { library.Destroy(refused); });
     };
     std::unique_ptr<ITransportLayer, decltype(destroy)> layer(library.Create(info), destroy);
     return Add(layer.get(), library) ? layer.release() : nullptr;
@@ -50,8 +50,8 @@ void TlMap::DestroyRemaining() {
     // A dying layer may release others, so no iterator is kept.
     while (!m_layers.empty()) {
         ITransportLayer* layer = m_layers.begin()->first;
-        LogFailureOf("referencing a transport layer", [&] { PrivateSide(*layer).AddRef(); });
-        LogFailureOf("destroying a transport layer", [&] { Destroy(layer); });
+        RunGuarded<LogCategory::kTlFactory>("referencing a transport layer", [&] { PrivateSide(*layer).AddRef(); });
+        RunGuarded<LogCategory::kTlFactory>("destroying a transport layer", [&] { Destroy(layer); });
     }
 }
 
