@@ -27,7 +27,8 @@ public:
     CTlFactory& operator=(const CTlFactory&) = delete;
 
     /// Replaces the content of \p list by the layers that the plug-ins offer, ordered by device class, and returns
-    /// their number. The plug-in folder is searched only as long as no plug-in is loaded.
+    /// their number. The plug-in folder is searched only as long as no plug-in is loaded. When a plug-in's
+    /// exception comes out of this call, \p list holds the layers of all the others.
     int EnumerateTls(TlInfoList& list);
 
     /// A reference to the layer, which all callers share, or null when no plug-in can make it. Each reference is given
@@ -39,7 +40,8 @@ public:
     void ReleaseTl(const ITransportLayer* layer);
 
     /// Asks the layers in the order of EnumerateTls(), and returns the size of \p list. A layer that throws while it
-    /// enumerates is logged and passed over.
+    /// enumerates is logged and passed over. The exception of a plug-in that fails to list or to make its layers does
+    /// come out of this call, but only when \p list holds the devices of all the others.
     int EnumerateDevices(DeviceInfoList& list, const DeviceInfoList& filter, bool addToList = false) override;
     int EnumerateDevices(DeviceInfoList& list, bool addToList = false) override;
 
@@ -48,7 +50,7 @@ public:
     IKovraDevice* CreateDevice(const String_t& fullName) override;
 
     /// A description with a device class goes straight to that layer. One without is first looked for on all layers,
-    /// and \p options are then not passed on.
+    /// which throws when EnumerateDevices() does, and \p options are then not passed on.
     /// \throws RuntimeException when there is no layer for the class, or no matching device, or (except for
     /// CreateFirstDevice()) more than one.
     IKovraDevice* CreateDevice(const CDeviceInfo& info, const GenICam::gcstring_vector& options) override;

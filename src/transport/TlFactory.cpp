@@ -11,6 +11,7 @@
 #include "runtime/Log.h"
 #include "runtime/RunGuarded.h"
 #include "transport/DeviceFilter.h"
+#include "transport/FirstFailure.h"
 #include "transport/ImplicitTlRefs.h"
 #include "transport/TlLibraryList.h"
 #include "transport/TlMap.h"
@@ -133,12 +134,14 @@ auto CTlFactory::UseLayer(ITransportLayer& layer, Operation operation) {
 int CTlFactory::EnumerateTls(TlInfoList& list) {
     const auto lock = LockInitialized();
     list.clear();
+    FirstFailure failure;
     if (g_tlLibraries.IsEmpty()) {
-        InternalEnumerateTls(list);
+        failure.Try([&] { InternalEnumerateTls(list); });
     } else {
-        g_tlLibraries.AppendOffers(list);
+        failure.Try([&] { g_tlLibraries.AppendOffers(list); });
     }
     std::sort(list.begin(), list.end());
+    failure.RethrowIfAny();
     return AsCount(list.size());
 }
 
@@ -202,13 +205,17 @@ int CTlFactory::EnumerateDevices(DeviceInfoList& list, const DeviceInfoList& fil
     if (!addToList) {
         list.clear();
     }
+    FirstFailure failure;
     TlInfoList offers;
-    EnumerateTls(offers);
+    failure.Try([&] { EnumerateTls(offers); });
     for (const CTlInfo& offer : offers) {
-        if (ITransportLayer* layer = CreateTl(offer)) {
-            UseLayer(*layer, [&](ITransportLayer& used) { EnumerateLoggingFailure(used, list, filter); });
-        }
+        failure.Try([&] {
+            if (ITransportLayer* layer = CreateTl(offer)) {
+                UseLayer(*layer, [&](ITransportLayer& used) { EnumerateLoggingFailure(used, list, filter); });
+            }
+        });
     }
+    failure.RethrowIfAny();
     return AsCount(list.size());
 }
 

@@ -11,6 +11,7 @@
 #include <kovra/Utilities.h>
 
 #include "runtime/Log.h"
+#include "transport/FirstFailure.h"
 
 namespace Kovra {
 namespace {
@@ -32,14 +33,10 @@ std::vector<std::string> FindPlugInFiles(const std::string& folderWithSeparator)
 }
 
 // A list of its own for each call, so that a plug-in which fails half way leaves nothing behind.
-TlInfoList OffersOf(const TlLibHelper& library) {
-    TlInfoList offers;
-    library.GetTlInfoList(offers, true);
-    return offers;
-}
-
 void AppendOffersOf(const TlLibHelper& library, TlInfoList& offers) {
-    for (const CTlInfo& offer : OffersOf(library)) {
+    TlInfoList own;
+    library.GetTlInfoList(own, true);
+    for (const CTlInfo& offer : own) {
         offers.push_back(offer);
     }
 }
@@ -48,7 +45,7 @@ void AppendOffersOf(const TlLibHelper& library, TlInfoList& offers) {
 
 void TlLibraryList::Scan(const char* folder, TlInfoList& offers) {
     // The folder is not searched again once a plug-in is loaded, so stopping early would hide the rest for good.
-    std::exception_ptr firstFailure;
+    FirstFailure failure;
     for (const std::string& path : FindPlugInFiles(std::string(folder) + getKovraPathSeperator())) {
         // Declared outside the try block, because it must outlive an exception of the plug-in.
         auto library = std::make_unique<TlLibHelper>();
@@ -62,29 +59,33 @@ void TlLibraryList::Scan(const char* folder, TlInfoList& offers) {
                       path.c_str(), exception.GetDescription());
         } catch (...) {
             KeepForException(std::move(library));
-            firstFailure = firstFailure ? firstFailure : std::current_exception();
+            failure.KeepCurrent();
         }
     }
-    if (firstFailure) {
-        std::rethrow_exception(firstFailure);
-    }
+    failure.RethrowIfAny();
 }
 
 void TlLibraryList::AppendOffers(TlInfoList& offers) const {
+    FirstFailure failure;
     for (const auto& library : m_libraries.usable) {
-        AppendOffersOf(*library, offers);
+        failure.Try([&] { AppendOffersOf(*library, offers); });
     }
+    failure.RethrowIfAny();
 }
 
 std::optional<TlLibraryList::Offer> TlLibraryList::FindOffer(
     const std::function<bool(const CTlInfo&)>& isWanted) const {
+    FirstFailure failure;
     for (const auto& library : m_libraries.usable) {
-        for (const CTlInfo& info : OffersOf(*library)) {
+        TlInfoList offers;
+        failure.Try([&] { AppendOffersOf(*library, offers); });
+        for (const CTlInfo& info : offers) {
             if (isWanted(info)) {
                 return Offer{*library, info};
             }
         }
     }
+    failure.RethrowIfAny();
     return std::nullopt;
 }
 

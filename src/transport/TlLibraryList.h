@@ -30,7 +30,10 @@ public:
     /// RuntimeException, is passed over. Any other exception reaches the caller, but only after all files were tried.
     void Scan(const char* folder, TlInfoList& offers);
 
+    /// A plug-in's exception reaches the caller after the others have been asked.
     void AppendOffers(TlInfoList& offers) const;
+
+    /// The first offer that is wanted. A plug-in's exception reaches the caller only when no other has such an offer.
     std::optional<Offer> FindOffer(const std::function<bool(const CTlInfo&)>& isWanted) const;
 
     /// Empties the list. The plug-ins are unloaded unless an exception, which may be theirs, is alive on this thread.

@@ -71,7 +71,7 @@ TEST_F(TlFactory, ALayerThatFailsToEnumerateIsLoggedAndPassedOver) {
     }
 }
 
-TEST_F(TlFactory, ALayerThatCannotBeMadeIsPassedOverButAnExceptionIsNot) {
+TEST_F(TlFactory, ALayerThatCannotBeMadeHidesNoOther) {
     usbPlugIn.behaviour.create = [](const CTlInfo&) { return nullptr; };
     EXPECT_EQ(factory.EnumerateDevices(devices), 2);
     EXPECT_THROWS_WITH(factory.CreateDevice(DeviceInfo("DravekUsb", "2")), RuntimeException,
@@ -79,6 +79,17 @@ TEST_F(TlFactory, ALayerThatCannotBeMadeIsPassedOverButAnExceptionIsNot) {
 
     usbPlugIn.behaviour.create = [](const CTlInfo&) -> ITransportLayer* { GENICAM_THROW(AccessException, "denied"); };
     EXPECT_THROWS_WITH(factory.EnumerateDevices(devices), AccessException, "denied");
+    EXPECT_THAT(SerialNumbers(devices), ElementsAre("3", "1"));
+}
+
+TEST_F(TlFactory, ALoadedPlugInThatFailsToListItsLayersHidesNoOther) {
+    IKovraDevice* device = factory.CreateDevice(DeviceInfo("DravekUsb", "2"));
+    netPlugIn.behaviour.list = [](TlInfoList&) { GENICAM_THROW(AccessException, "denied"); };
+
+    EXPECT_EQ(Dispose(device), "DravekUsb 2");
+    EXPECT_THROWS_WITH(factory.EnumerateDevices(devices), AccessException, "denied");
+    EXPECT_THAT(SerialNumbers(devices), ElementsAre("2", "1"));
+    EXPECT_THROWS_WITH(factory.CreateTl("Net"), AccessException, "denied");
 }
 
 TEST_F(TlFactory, ADescriptionWithAClassGoesStraightToItsLayer) {
