@@ -12,27 +12,51 @@ constexpr std::string_view kSecretWords[] = {"PASS", "SECRET", "TOKEN", "KEY", "
 constexpr std::string_view kSchemeEnd = "://";
 constexpr size_t kNone = std::string_view::npos;
 
-/// The position of the "@" that ends the user and password of a URL without its scheme, or kNone.
-size_t FindCredentialsEnd(std::string_view url) {
-    const std::string_view authority = url.substr(0, url.find_first_of("/?#"));
-    // Passwords are often written without escaping, so after a colon a "/" or "@" may still be part of one.
-    return (authority.find(':') != kNone ? url : authority).rfind('@');
+// Secrets are first blotted out in a copy of the text, so that hiding one cannot take away what gives another away.
+// No environment variable contains this character.
+constexpr char kBlot = '\0';
+
+/// Up to the first blank or "://".
+std::string_view FirstWord(std::string_view text) {
+    text = text.substr(0, text.find(kSchemeEnd));
+    return text.substr(0, text.find_first_of(" \t\r\n"));
 }
 
-void AppendMaskedUrl(std::string_view url, std::string& out) {
-    if (const size_t credentialsEnd = FindCredentialsEnd(url); credentialsEnd != kNone) {
-        out += kMaskedSecret;
-        url.remove_prefix(credentialsEnd);
+/// The position of the "@" that ends a user and password at the start of \p text, or kNone. Passwords are often written
+/// without escaping, so after a colon anything may be part of one, and in doubt too much is hidden.
+size_t FindCredentialsEnd(std::string_view text, bool followsScheme) {
+    const std::string_view word = FirstWord(text);
+    const std::string_view authority = word.substr(0, word.find_first_of("/?#"));
+    if (!followsScheme) {
+        // Proxies are commonly given as user:password@host.
+        return authority.find(':') < word.rfind('@') ? word.rfind('@') : kNone;
     }
-    while (!url.empty()) {
-        const std::string_view part = url.substr(0, url.find_first_of("?&;#", 1));
-        const size_t equals = part.find('=');
-        if (equals != kNone && IsSecretName(part.substr(0, equals))) {
-            out.append(part.substr(0, equals + 1)).append(kMaskedSecret);
-        } else {
-            out += part;
+    if (word.find(':') == kNone) {
+        return authority.rfind('@');
+    }
+    return word.find('@') != kNone ? word.rfind('@') : text.find('@');
+}
+
+void BlotCredentials(std::string_view text, std::string& blotted) {
+    bool followsScheme = false;
+    for (size_t begin = 0; begin < text.size();) {
+        if (const size_t length = FindCredentialsEnd(text.substr(begin), followsScheme); length != kNone) {
+            blotted.replace(begin, length, length, kBlot);
         }
-        url.remove_prefix(part.size());
+        const size_t end = begin + FirstWord(text.substr(begin)).size();
+        followsScheme = text.substr(end).starts_with(kSchemeEnd);
+        begin = end + (followsScheme ? kSchemeEnd.size() : 1);
+    }
+}
+
+void BlotParameters(std::string_view text, std::string& blotted) {
+    for (size_t equals = text.find('='); equals != kNone; equals = text.find('=', equals + 1)) {
+        const std::string_view before = text.substr(0, equals);
+        if (IsSecretName(before.substr(before.find_last_of("?&;#= \t\r\n") + 1))) {
+            const std::string_view after = text.substr(equals + 1);
+            const size_t length = std::min(after.find_first_of("& \t\r\n"), after.size());
+            blotted.replace(equals + 1, length, length, kBlot);
+        }
     }
 }
 
@@ -44,16 +68,20 @@ bool IsSecretName(std::string_view name) {
     });
 }
 
-std::string MaskUrlCredentials(std::string_view text) {
+std::string MaskCredentials(std::string_view text) {
+    std::string blotted(text);
+    BlotCredentials(text, blotted);
+    BlotParameters(text, blotted);
+
     std::string masked;
-    for (size_t scheme = text.find(kSchemeEnd); scheme != kNone; scheme = text.find(kSchemeEnd)) {
-        masked += text.substr(0, scheme + kSchemeEnd.size());
-        text.remove_prefix(scheme + kSchemeEnd.size());
-        const std::string_view url = text.substr(0, std::min(text.find(kSchemeEnd), text.find_first_of(" \t\r\n")));
-        AppendMaskedUrl(url, masked);
-        text.remove_prefix(url.size());
+    for (size_t i = 0; i < blotted.size(); ++i) {
+        if (blotted[i] != kBlot) {
+            masked += blotted[i];
+        } else if (i == 0 || blotted[i - 1] != kBlot) {
+            masked += kMaskedSecret;
+        }
     }
-    return masked.append(text);
+    return masked;
 }
 
 }  // namespace Kovra

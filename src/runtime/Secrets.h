@@ -11,7 +11,8 @@ inline constexpr char kMaskedSecret[] = "***";
 /// Whether a name suggests that its value is a password, a token or the like.
 bool IsSecretName(std::string_view name);
 
-/// Masks, in every URL of the text, the user and password and each parameter with a secret name.
-std::string MaskUrlCredentials(std::string_view text);
+/// Masks the user and password of every URL in the text, even of one without its scheme, and the value of each
+/// name=value parameter with a secret name.
+std::string MaskCredentials(std::string_view text);
 
 }  // namespace Kovra

@@ -22,8 +22,13 @@ bool QueryVariableWithoutSecrets(const char* name, std::string& value) {
     if (!GetEnvironmentVariableValue(name, value)) {
         return false;
     }
-    value = IsSecretName(name) ? kMaskedSecret : MaskUrlCredentials(value);
+    value = IsSecretName(name) ? kMaskedSecret : MaskCredentials(value);
     return true;
+}
+
+std::string MaskValueOf(const std::string& entry) {
+    const size_t value = entry.find('=') + 1;
+    return entry.substr(0, value) + MaskCredentials(entry.substr(value));
 }
 
 std::string PrintableEntry(const std::string& entry) {
@@ -33,10 +38,10 @@ std::string PrintableEntry(const std::string& entry) {
     }
     // Masked before the expansion, which can swallow the "@" between two escapes such as "%40", and after it, because
     // it can put a URL together.
-    std::string text = MaskUrlCredentials(entry);
+    std::string text = MaskValueOf(entry);
     ExpandEnvironmentVariables(text, QueryVariableWithoutSecrets);
     boost::algorithm::replace_all(text, "%%", "%");
-    return MaskUrlCredentials(text);
+    return MaskValueOf(text);
 }
 
 std::string Shortened(const std::string& path) {

@@ -82,6 +82,7 @@ TEST(StartupReport, ExpandsVariablesAndNeverTakesThemForAFormat) {
         {"KOVRA_T3", "100%", "100%"},
         {"KOVRA_T4", "%%n%%s", "%n%s"},
         {"KOVRA_T5", "http://host/a@b?page=1", "http://host/a@b?page=1"},
+        {"KOVRA_T6", "/bin:/opt/node@18/bin git@host:repo", "/bin:/opt/node@18/bin git@host:repo"},
     });
 }
 
@@ -101,7 +102,13 @@ TEST(StartupReport, ShowsNoSecret) {
         {"KOVRA_T5", "http://me:hush%40hush@host/a%%b", "http://***@host/a%b"},
         {"KOVRA_T6", "db://host/name?user=me&Password=hush&tls=1", "db://host/name?user=me&Password=***&tls=1"},
         {"KOVRA_T7", "https://", "https://"},
-        {"KOVRA_T8", "$(KOVRA_T7)me:hush@host", "https://***@host"},
+        {"KOVRA_T8", "$(KOVRA_T7)hush@host", "https://***@host"},
+        {"KOVRA_T9", "me:hush@proxy:3128", "***@proxy:3128"},
+        {"KOVRA_TA", "https://me:hush hush@host", "https://***@host"},
+        {"KOVRA_TB", "https://domain/me:hush@host", "https://***@host"},
+        {"KOVRA_TC", "db://host:5432/name?password=hush@hush&tls=1", "db://***&tls=1"},
+        {"KOVRA_TD", "db://host?token=hush;hush#hush://hush&tls=1", "db://host?token=***&tls=1"},
+        {"KOVRA_TE", "-v --password=hush -q", "-v --password=*** -q"},
     });
     EXPECT_EQ(report.find("hush"), report.npos);
 }
