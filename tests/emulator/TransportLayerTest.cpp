@@ -1,8 +1,13 @@
+#include <filesystem>
 #include <optional>
 #include <string>
 
+#include <kovra/InstantCamera.h>
+#include <kovra/Utilities.h>
+
 #include "RawCamera.h"
 #include "support/ChildProcess.h"
+#include "support/LoadedLibraries.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
@@ -95,6 +100,18 @@ TEST(EmulatorLayer, TerminationEndsADeviceThatWasLeftRunning) {
         CFloatParameter(device->GetNodeMap(), "AcquisitionFrameRate").SetToMaximum();
         CCommandParameter(device->GetNodeMap(), "AcquisitionStart").Execute();
     }
+}
+
+TEST(EmulatorLayer, TerminationUnloadsThePlugInAfterAGrab) {
+    const auto plugIn = std::filesystem::path(getKovraFolderPath(FolderType_TransportLayer)) / "KovraCamEmu_v12_TL.dll";
+    {
+        const KovraAutoInitTerm library;
+        CInstantCamera camera(CreateEmulatedCamera());
+        CGrabResultPtr result;
+        ASSERT_TRUE(camera.GrabOne(60'000, result));
+        EXPECT_TRUE(IsLoaded(plugIn));
+    }
+    EXPECT_FALSE(IsLoaded(plugIn));
 }
 
 using EmulatorDevice = RawCamera;

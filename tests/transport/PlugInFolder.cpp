@@ -37,14 +37,6 @@ std::filesystem::path PlugInFolder::Install(const std::string& target, const std
     return PathOf(name);
 }
 
-bool IsLoaded(const std::filesystem::path& library) {
-    void* module = dlopen(library.c_str(), RTLD_NOW | RTLD_NOLOAD);
-    if (module != nullptr) {
-        dlclose(module);
-    }
-    return module != nullptr;
-}
-
 ScriptedPlugIn::ScriptedPlugIn(const PlugInFolder& folder, const std::string& name)
     : m_module(dlopen(folder.Install("ForwardingPlugIn", name).c_str(), RTLD_NOW), dlclose) {
     if (!m_module) {

@@ -31,8 +31,6 @@ private:
     std::filesystem::path m_path;
 };
 
-bool IsLoaded(const std::filesystem::path& library);
-
 /// A plug-in whose layers the test describes and watches. It must outlive the started library.
 class ScriptedPlugIn {
 public:

@@ -8,6 +8,7 @@
 
 #include "PlugInFolder.h"
 #include "support/ChildProcess.h"
+#include "support/LoadedLibraries.h"
 #include "support/LogCapture.h"
 #include "support/ScopedEnv.h"
 #include "support/Throws.h"
