@@ -1,8 +1,7 @@
-#include <dlfcn.h>
-
 #include <gmock/gmock.h>
 
 #include "runtime/LoadedLibrary.h"
+#include "support/LoadedLibraries.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
@@ -13,11 +12,6 @@ using testing::HasSubstr;
 
 struct LoadedLibraryTest : testing::Test {
     std::string CopyOfSample(const char* name) const { return folder.Write(name, ReadFile(KOVRA_SAMPLE_MODULE)); }
-
-    static bool IsInProcess(const std::string& path) {
-        void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
-        return module != nullptr && dlclose(module) == 0;
-    }
 
     TempDir folder;
     LoadedLibrary library;
@@ -48,13 +42,13 @@ TEST_F(LoadedLibraryTest, OnlyASuccessfulLoadReplacesTheModule) {
     const std::string second = CopyOfSample("Second.dll");
     EXPECT_TRUE(library.Load(first.c_str()));
     EXPECT_FALSE(library.Load("KovraMissing.dll"));
-    EXPECT_TRUE(IsInProcess(first));
+    EXPECT_TRUE(IsLoaded(first));
 
     EXPECT_TRUE(library.Load(second.c_str()));
     EXPECT_EQ(library.LastError(), "");
-    EXPECT_FALSE(IsInProcess(first));
+    EXPECT_FALSE(IsLoaded(first));
     library.Unload();
-    EXPECT_FALSE(IsInProcess(second));
+    EXPECT_FALSE(IsLoaded(second));
 }
 
 }  // namespace
