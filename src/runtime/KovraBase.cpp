@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
+#include <new>
 #include <string>
 
 #include <kovra/ConfigFileRegistry.h>
@@ -110,6 +111,14 @@ void ShutDownGui(LoadedLibrary& gui) {
     gui.Unload();
 }
 
+// For the lines outside the try blocks: even getting the logger fails when memory has run out.
+template <class Write>
+void LogIfPossible(Write write) try {
+    write(StartStopLog());
+} catch (const std::bad_alloc&) {
+    // There is nowhere left to report it.
+}
+
 void Start() {
     AddFlagsFromEnvironment();
     StartLogging();
@@ -152,14 +161,15 @@ void KovraInitialize() {
     try {
         Start();
     } catch (...) {
-        StartStopLog().error("Exception during initialisation in KovraInitialize()!");
+        LogIfPossible([](const CLogging& log) { log.error("Exception during initialisation in KovraInitialize()!"); });
     }
 }
 
 void KovraTerminate(bool shutDownLogging) {
     const std::lock_guard lock(g_initializationLock);
     if (g_initializationCount == 0) {
-        StartStopLog().info("KovraTerminate called after kovra has already terminated");
+        LogIfPossible(
+            [](const CLogging& log) { log.info("KovraTerminate called after kovra has already terminated"); });
     } else if (--g_initializationCount == 0) {
         Stop(shutDownLogging);
     }

@@ -9,6 +9,7 @@
 #include <kovra/TlFactory.h>
 
 #include "support/AllocationCounter.h"
+#include "support/ChildProcess.h"
 #include "support/LogCapture.h"
 #include "support/ScopedEnv.h"
 #include "support/Throws.h"
@@ -112,6 +113,14 @@ TEST_F(StartStop, AFailedAllocationNeverEscapesAndTheNextStartRecovers) {
     EXPECT_GT(failedStarts, 0U);
     const KovraAutoInitTerm kovra;
     EXPECT_TRUE(HasFactory());
+}
+
+TEST_F(StartStop, ATerminationTooManyNeedsNoMemory) {
+    // A new process, in which the logger has yet to be made.
+    RunInChildProcess([] {
+        CLogging::InitializeLogging();
+        EXPECT_TRUE(RunWithFailingAllocation(1, [] { KovraTerminate(); }));
+    });
 }
 
 TEST_F(StartStop, TheGuiIsShutDownUntilItReportsSuccess) {
