@@ -65,7 +65,7 @@ public:
     CParameter& operator=(const CParameter& other);
 
     /// Replaces the attachment. A null argument, an unknown name or a node of the wrong kind leaves the parameter
-    /// unattached; only an exception of the node map leaves it as it was.
+    /// unattached; only an exception, from the map or from \p value, leaves it as it was.
     /// \return Whether a node is attached now.
     virtual bool Attach(GenApi::IValue* value);
     virtual bool Attach(GenApi::INode* node);
@@ -132,7 +132,8 @@ public:
     /// typed operations find the parameter unattached, and IsValid() answers false.
     bool Attach(GenApi::IValue* value) override {
         const bool attached = CParameter::Attach(value);
-        if (m_value != m_typed) {
+        // Converting m_typed instead would read the earlier node, which may be gone.
+        if (dynamic_cast<Interface*>(m_value) != m_typed) {
             m_typed = nullptr;
         }
         return attached;

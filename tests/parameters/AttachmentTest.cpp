@@ -107,6 +107,8 @@ TEST(Attachment, ParametersCanBeReleasedAndReattachedAfterTheirMapIsGone) {
     const FeatureMap other;
     features.map.reset();
     EXPECT_TRUE(features.width.Attach(*other.map, "Width"));
+    EXPECT_TRUE(features.gain.Attach(static_cast<IValue*>(&features.width)));
+    EXPECT_THROWS_WITH(features.gain.SetValue(1), AccessException, "No node attached");
     features.ReleaseAll();
 }
 
