@@ -54,8 +54,8 @@ public:
 };
 
 /// A parameter for an enumeration node. It is constructed, attached and copied like a CParameter.
-class KOVRA_API CEnumParameter : public TTypedParameter<CEnumParameter, GenApi::IEnumeration>,
-                                 public virtual IEnumerationEx {
+class KOVRA_API CEnumParameter : public virtual IEnumerationEx,
+                                 public TTypedParameter<CEnumParameter, GenApi::IEnumeration> {
 public:
     /// One symbolic name of a Table_t.
     struct TableEntry_t {
