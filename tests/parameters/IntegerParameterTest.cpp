@@ -68,6 +68,40 @@ TEST(IntegerParameter, CorrectionLandsOnTheIncrement) {
     }
 }
 
+// Our own nodes never report an increment below 1, but a plug-in may bring nodes of its own.
+class ForeignInteger : public CIntegerParameter, public GenApi::INode {
+public:
+    ForeignInteger(const CIntegerParameter& storage, int64_t inc) : CIntegerParameter(storage), m_inc(inc) {}
+
+    int64_t GetInc() override { return m_inc; }
+
+    gcstring GetName() const override { return {}; }
+    gcstring GetDisplayName() const override { return {}; }
+    gcstring GetToolTip() const override { return {}; }
+    gcstring GetDescription() const override { return {}; }
+    GenApi::EVisibility GetVisibility() const override { return {}; }
+    bool IsStreamable() const override { return false; }
+    GenApi::INode* GetAlias() const override { return nullptr; }
+    void InvalidateNode() override {}
+    GenApi::CallbackHandle RegisterCallback(GenApi::CNodeCallback*) override { return {}; }
+    bool DeregisterCallback(GenApi::CallbackHandle) override { return false; }
+
+private:
+    int64_t m_inc;
+};
+
+TEST(IntegerParameter, AReportedIncrementBelowOneCountsAsOne) {
+    for (const int64_t inc : {int64_t{0}, int64_t{-5}, kLowest}) {
+        const Integer storage({0, 100, 1});
+        ForeignInteger node(storage.parameter, inc);
+        CIntegerParameter parameter(static_cast<GenApi::INode*>(&node));
+        parameter.SetValue(7, IntegerValueCorrection_Down);
+        EXPECT_EQ(parameter.GetValue(), 7) << inc;
+        parameter.SetValuePercentOfRange(33);
+        EXPECT_EQ(parameter.GetValue(), 33) << inc;
+    }
+}
+
 TEST(IntegerParameter, TheNodeHasTheLastWord) {
     Integer integer({0, 99, 5});
     EXPECT_THROW(integer.parameter.SetValue(7, IntegerValueCorrection_None), OutOfRangeException);

@@ -24,6 +24,9 @@ TEST_F(KeyValueText, PairsAreWrittenInOrderAndConvertedByTheirNodes) {
     EXPECT_EQ(gain(), 1.5);
     EXPECT_EQ(*format, "Mono8");
 
+    Set("Name=left Name");
+    EXPECT_EQ(name(), "");
+
     port.mode = GenApi::WO;
     Set("Width=20");
     EXPECT_EQ(port.bytes[kWidth], 20);
