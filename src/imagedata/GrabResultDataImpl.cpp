@@ -3,22 +3,9 @@
 #include <utility>
 
 #include "imagedata/GrabResultPtrImpl.h"
-#include "runtime/CurrentException.h"
-#include "runtime/Log.h"
+#include "runtime/RunGuarded.h"
 
 namespace Kovra {
-namespace {
-
-void DetachBufferOrLog(IChunkParser& parser) noexcept {
-    try {
-        parser.DetachBuffer();
-    } catch (...) {
-        KOVRA_LOG(InstantCamera, Error, "Exception caught while detaching buffer from chunk parser, msg='%s'",
-                  CurrentExceptionText().value_or("unknown").c_str());
-    }
-}
-
-}  // namespace
 
 void CGrabResultDataImpl::Destroy(CGrabResultData* result) {
     if (result != nullptr) {
@@ -48,7 +35,8 @@ std::shared_ptr<CBufferData> CGrabResultDataImpl::Clear() noexcept {
     const GrabResultDataRecord fresh;
     m_record = fresh;
     if (m_chunkParser) {
-        DetachBufferOrLog(*m_chunkParser);
+        RunGuarded<LogCategory::kInstantCamera>("detaching buffer from chunk parser",
+                                                [this] { m_chunkParser->DetachBuffer(); });
     }
     m_self.reset();
     return std::move(m_buffer);
