@@ -51,7 +51,7 @@ using node_vector = std::vector<INode*>;
 /// When a callback runs. Either way it runs after the change, on the thread that made it.
 enum ECallbackType {
     CallbackType_InsideLock = 1,   ///< at once, with the map's lock held
-    CallbackType_OutsideLock = 2,  ///< when the outermost node operation has released the lock
+    CallbackType_OutsideLock = 2,  ///< when that thread has fully released the lock
 };
 
 /// Identifies a registration with its node. Never 0.
@@ -69,7 +69,8 @@ public:
 
     /// The node lets go of the object, which must live until then. Called once per registration, on deregistration
     /// or with the map's destruction; if a call is running at that moment, at the end of that call and on its
-    /// thread. Must not throw.
+    /// thread. The map's lock is held only if that thread is inside a node operation or holds it itself.
+    /// Must not throw.
     virtual void Destroy() = 0;
 
     INode* GetNode() const { return m_node; }

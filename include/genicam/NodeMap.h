@@ -27,8 +27,8 @@ public:
     /// The name that the map was created with.
     virtual GenICam::gcstring GetDeviceName() const = 0;
 
-    /// The lock that every node operation takes. Hold it to make several operations one; callbacks of type
-    /// CallbackType_OutsideLock do not wait for such a hold to end.
+    /// The lock that every node operation takes. Hold it to make several operations one. Callbacks of type
+    /// CallbackType_OutsideLock then run when the hold ends; what they throw is dropped, as the writer has returned.
     virtual CLock& GetLock() const = 0;
 };
 

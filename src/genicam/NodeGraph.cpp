@@ -2,6 +2,8 @@
 
 #include <array>
 #include <iterator>
+#include <mutex>
+#include <new>
 
 #include <genicam/Exception.h>
 
@@ -52,6 +54,9 @@ void NodeGraph::Spread(std::span<BaseNode* const> origins) {
             (registration->Type() == CallbackType_InsideLock ? m_dueInside : m_dueOutside).emplace_back(registration);
         }
     }
+    if (!m_dueOutside.empty()) {
+        m_lock.m_awaitedBy = this;
+    }
     if (m_dueInside.size() > first) {
         FireInsideLock(first);
     }
@@ -87,23 +92,37 @@ void NodeGraph::FireInsideLock(size_t first) {
     }
 }
 
-void NodeGraph::UnlockAndFire() {
+std::exception_ptr NodeGraph::UnlockAndFire() {
     // The list moves to the stack: once the lock is released other threads reuse the graph's, and a callback may even
     // destroy the graph.
     alignas(std::max_align_t) std::array<std::byte, 4096> room;
     std::pmr::monotonic_buffer_resource arena(room.data(), room.size());
     std::pmr::vector<std::weak_ptr<Registration>> due(&arena);
     {
-        const std::unique_ptr<CLock, void (*)(CLock*)> held(&m_lock, [](CLock* lock) { lock->Unlock(); });
+        const std::lock_guard held(m_lock.m_mutex, std::adopt_lock);
         due.assign(std::make_move_iterator(m_dueOutside.begin()), std::make_move_iterator(m_dueOutside.end()));
         m_dueOutside.clear();
+        m_lock.m_awaitedBy = nullptr;
     }
 
     std::exception_ptr failure;
     for (const auto& registration : due) {
         Registration::Call(registration, failure);
     }
-    if (failure && std::uncaught_exceptions() == 0) {
+    return failure;
+}
+
+void CLock::UnlockAndFire() noexcept {
+    try {
+        m_awaitedBy->UnlockAndFire();
+    } catch (const std::bad_alloc&) {
+        // The lock is released, and the callbacks stay due for the next release.
+    }
+}
+
+void Operation::UnlockAndFire() {
+    // An exception that is already on its way came first.
+    if (const std::exception_ptr failure = m_graph.UnlockAndFire(); failure && std::uncaught_exceptions() == 0) {
         std::rethrow_exception(failure);
     }
 }

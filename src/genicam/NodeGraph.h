@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <memory>
 #include <memory_resource>
 #include <span>
@@ -42,19 +43,20 @@ public:
     void DismissCallback() { --m_callbackCount; }
 
 private:
+    friend class CLock;
     friend class Operation;
     using DueCallbacks = std::vector<std::weak_ptr<Registration>>;
 
     void Reach(std::span<BaseNode* const> origins);
     void FireInsideLock(size_t first);
-    void UnlockAndFire();
+    /// Returns the first exception of a callback. The graph may be gone by then.
+    std::exception_ptr UnlockAndFire();
 
     std::pmr::monotonic_buffer_resource m_arena;
     std::vector<std::unique_ptr<BaseNode>> m_nodes;
     std::pmr::unordered_map<std::string_view, BaseNode*> m_byName{&m_arena};
 
     CLock m_lock;  // guards the members below, and all that changes in the nodes
-    int m_operationDepth = 0;
     uint64_t m_changeCount = 0;
     std::vector<BaseNode*> m_reached;
     DueCallbacks m_dueInside;  // a stack: a callback's own writes put theirs on top
@@ -63,21 +65,15 @@ private:
     CallbackHandle m_lastHandle = 0;
 };
 
-/// The scope of one public call of a node. It holds the lock, and the outermost one ends by firing the callbacks that
-/// want the lock released. Reads need it too, as a port may change other nodes while it is read.
+/// The scope of one public call of a node. It holds the lock like an AutoLock, but passes on the exception of a
+/// callback that has waited for the release. Reads need it too, as a port may change other nodes while it is read.
 class Operation {
 public:
-    explicit Operation(NodeGraph& graph) : m_graph(graph) {
-        m_graph.m_lock.Lock();
-        ++m_graph.m_operationDepth;
-    }
+    explicit Operation(NodeGraph& graph) : m_graph(graph) { m_graph.m_lock.Lock(); }
 
-    /// Passes on a callback's exception, unless another one is already on its way.
     ~Operation() noexcept(false) {
-        if (--m_graph.m_operationDepth == 0 && !m_graph.m_dueOutside.empty()) {
-            m_graph.UnlockAndFire();
-        } else {
-            m_graph.m_lock.Unlock();
+        if (!m_graph.m_lock.UnlockUnlessAwaited()) {
+            UnlockAndFire();
         }
     }
 
@@ -85,6 +81,8 @@ public:
     Operation& operator=(const Operation&) = delete;
 
 private:
+    void UnlockAndFire();
+
     NodeGraph& m_graph;
 };
 

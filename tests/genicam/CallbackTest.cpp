@@ -92,6 +92,24 @@ TEST(Callback, OutsideOnesWaitForTheOutermostOperation) {
     EXPECT_EQ(nodes.Integer("Other")(), 4);
 }
 
+TEST(Callback, OutsideOnesWaitForTheEndOfAClientsHold) {
+    const Nodes nodes(kDiamond);
+    CLock& lock = nodes.map->GetLock();
+    Probe outside(nodes.Node("A"), CallbackType_OutsideLock);
+    outside.action = [&] {
+        EXPECT_TRUE(IsFree(lock));
+        throw std::runtime_error("reaches nobody");
+    };
+    {
+        const AutoLock hold(lock);
+        nodes.Integer("A") = 1;
+        { const AutoLock again(lock); }
+        nodes.Integer("A") = 2;
+        EXPECT_EQ(outside.calls, 0);
+    }
+    EXPECT_EQ(outside.calls, 2);
+}
+
 TEST(Callback, TheFirstExceptionReachesTheWriterAndTheOthersStillRun) {
     for (const ECallbackType type : kTypes) {
         const Nodes nodes(kDiamond);
@@ -128,6 +146,24 @@ TEST(Callback, MayDeregisterItselfAndOneThatIsDue) {
         EXPECT_EQ(due.calls, 0);
         EXPECT_FALSE(self.Deregister());
     }
+}
+
+TEST(Callback, IsLetGoOfOutsideTheLockAndMayUseTheMapThen) {
+    Nodes nodes(kDiamond);
+    int released = 0;
+    CLock& lock = nodes.map->GetLock();
+    IInteger& other = nodes.Integer("Other");
+    const auto add = [&] {
+        const std::shared_ptr<void> captured(nullptr, [&](void*) {
+            EXPECT_TRUE(IsFree(lock));
+            other = ++released;
+        });
+        return Register(nodes.Node("A"), [captured](INode*) {});
+    };
+    nodes.Node("A").DeregisterCallback(add());
+    add();
+    nodes.map.reset();
+    EXPECT_EQ(released, 2);
 }
 
 TEST(Callback, DeregisteringNeitherWaitsForARunningCallNorLetsAnotherBegin) {
