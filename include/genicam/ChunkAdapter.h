@@ -18,7 +18,7 @@ struct AttachStatistics_t {
 /// Shows the chunks of a buffer through the chunk ports of a node map: the Port nodes that have a ChunkID. A chunk
 /// port is read-only, its address 0 is the chunk's first byte, and it is not available while it has no chunk.
 /// A derived class knows the layout of the buffer. Attaching and detaching take the map's lock, fire the callbacks
-/// of the chunk nodes, and allocate nothing.
+/// of the chunk nodes, and allocate nothing. Of several adapters on one map, the last one to act decides.
 class KOVRA_API CChunkAdapter {
 public:
     /// Detaches. The adapter and its map may be destroyed in either order.
@@ -27,7 +27,7 @@ public:
     CChunkAdapter& operator=(const CChunkAdapter&) = delete;
 
     /// Replaces the attached buffer. \p buffer is not copied, and must stay valid until it is detached.
-    /// If FindChunks throws, nothing is attached.
+    /// If FindChunks or a callback throws, nothing is attached.
     /// \throws InvalidArgumentException for a null buffer or a negative length.
     virtual void AttachBuffer(const void* buffer, int64_t length, AttachStatistics_t* statistics = nullptr);
 

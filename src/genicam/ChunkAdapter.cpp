@@ -1,4 +1,5 @@
 #include <cinttypes>
+#include <optional>
 #include <vector>
 
 #include <genicam/ChunkAdapter.h>
@@ -30,41 +31,66 @@ const uint8_t* CheckedBuffer(const void* buffer, int64_t length) {
 }  // namespace
 
 struct CChunkAdapter::Attachment {
+    struct Extent {
+        int64_t offset;
+        int64_t length;
+    };
+
+    /// The adapter keeps its own record of where the chunks lie, as another one may use the same ports meanwhile.
+    struct Binding {
+        PortNode* port;
+        std::optional<Extent> extent;
+    };
+
     explicit Attachment(INodeMap* nodeMap) : graph(GraphOf(nodeMap)) {
         for (const auto& node : graph->Nodes()) {
             if (auto* const port = dynamic_cast<PortNode*>(node.get()); port != nullptr && port->ChunkId()) {
-                ports.push_back(port);
+                bindings.push_back({port, std::nullopt});
+                origins.push_back(port);
             }
         }
-        origins.assign(ports.begin(), ports.end());
     }
 
-    /// Takes all chunks from the ports, as yet unannounced.
+    /// Forgets all chunks; the ports do not learn of it yet.
     void Reset(const uint8_t* newBuffer, int64_t newLength) {
-        for (PortNode* port : ports) {
-            port->AttachedChunk() = {};
+        for (Binding& binding : bindings) {
+            binding.extent.reset();
         }
         buffer = newBuffer;
         length = newLength;
-        statistics = {static_cast<int>(ports.size()), 0, 0};
+        statistics = {static_cast<int>(bindings.size()), 0, 0};
     }
 
     /// One change of all ports, so that a node that depends on several hears of it once.
-    void Announce() { graph->Spread(origins); }
+    void Publish() {
+        for (const Binding& binding : bindings) {
+            binding.port->ShowChunk(binding.extent ? buffer + binding.extent->offset : nullptr,
+                                    binding.extent ? binding.extent->length : 0);
+        }
+        graph->Spread(origins);
+    }
 
     void Detach() {
         const Operation operation(*graph);
         if (buffer != nullptr) {
             Reset(nullptr, 0);
-            Announce();
+            Publish();
+        }
+    }
+
+    void DetachQuietly() noexcept {
+        try {
+            Detach();
+        } catch (...) {
+            // Only a callback can fail, and the buffer is detached by then.
         }
     }
 
     const std::shared_ptr<NodeGraph> graph;
-    std::vector<PortNode*> ports;
     std::vector<BaseNode*> origins;
 
     // Guarded by the graph's lock.
+    std::vector<Binding> bindings;
     const uint8_t* buffer = nullptr;
     int64_t length = 0;
     AttachStatistics_t statistics;
@@ -72,28 +98,24 @@ struct CChunkAdapter::Attachment {
 
 CChunkAdapter::CChunkAdapter(INodeMap* nodeMap) : m_attachment(std::make_unique<Attachment>(nodeMap)) {}
 
-CChunkAdapter::~CChunkAdapter() {
-    try {
-        m_attachment->Detach();
-    } catch (...) {
-        // Only a callback can fail, and the buffer is detached by then.
-    }
-}
+CChunkAdapter::~CChunkAdapter() { m_attachment->DetachQuietly(); }
 
 void CChunkAdapter::AttachBuffer(const void* buffer, int64_t length, AttachStatistics_t* statistics) {
     Attachment& attachment = *m_attachment;
-    const Operation operation(*attachment.graph);
-    attachment.Reset(CheckedBuffer(buffer, length), length);
+    const uint8_t* const bytes = CheckedBuffer(buffer, length);
     try {
-        FindChunks(attachment.buffer, length);
+        const Operation operation(*attachment.graph);
+        attachment.Reset(bytes, length);
+        FindChunks(bytes, length);
+        if (statistics != nullptr) {
+            *statistics = attachment.statistics;
+        }
+        attachment.Publish();
     } catch (...) {
-        attachment.Detach();
+        // Also after a callback's exception: a caller that sees a failure will not detach before it frees the buffer.
+        attachment.DetachQuietly();
         throw;
     }
-    if (statistics != nullptr) {
-        *statistics = attachment.statistics;
-    }
-    attachment.Announce();
 }
 
 void CChunkAdapter::BindChunk(uint64_t chunkId, int64_t offset, int64_t length) {
@@ -105,9 +127,9 @@ void CChunkAdapter::BindChunk(uint64_t chunkId, int64_t offset, int64_t length) 
                       chunkId, length, offset, attachment.length);
     }
     bool bound = false;
-    for (PortNode* port : attachment.ports) {
-        if (port->ChunkId() == chunkId) {
-            port->AttachedChunk() = {attachment.buffer, offset, length};
+    for (Attachment::Binding& binding : attachment.bindings) {
+        if (binding.port->ChunkId() == chunkId) {
+            binding.extent = {offset, length};
             bound = true;
         }
     }
@@ -124,12 +146,7 @@ void CChunkAdapter::UpdateBuffer(const void* buffer) {
         GENICAM_THROW(LogicalErrorException, "The chunk adapter has no buffer to update.");
     }
     attachment.buffer = CheckedBuffer(buffer, attachment.length);
-    for (PortNode* port : attachment.ports) {
-        if (PortNode::Chunk& chunk = port->AttachedChunk(); chunk.buffer != nullptr) {
-            chunk.buffer = attachment.buffer;
-        }
-    }
-    attachment.Announce();
+    attachment.Publish();
 }
 
 }  // namespace GenApi

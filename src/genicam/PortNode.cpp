@@ -27,7 +27,7 @@ void PortNode::Connect(IPort* port) {
 }
 
 EAccessMode PortNode::OutsideAccess() const {
-    if (m_chunk.buffer != nullptr) {
+    if (m_chunk != nullptr) {
         return RO;
     }
     return m_port != nullptr ? m_port->GetAccessMode() : NA;
@@ -63,17 +63,17 @@ void PortNode::Write(const void* buffer, int64_t address, int64_t length) {
 }
 
 void PortNode::ReadBytes(void* buffer, int64_t address, int64_t length) {
-    if (m_chunk.buffer == nullptr) {
+    if (m_chunk == nullptr) {
         Connected().Read(buffer, address, length);
         return;
     }
-    if (address < 0 || length > m_chunk.length - address) {
+    if (address < 0 || length > m_chunkLength - address) {
         GENICAM_THROW(OutOfRangeException,
                       "%" PRId64 " bytes at address %" PRId64 " lie outside the chunk of port '%s', which has %" PRId64
                       ".",
-                      length, address, Name(), m_chunk.length);
+                      length, address, Name(), m_chunkLength);
     }
-    std::copy_n(m_chunk.buffer + m_chunk.offset + address, length, static_cast<uint8_t*>(buffer));
+    std::copy_n(m_chunk + address, length, static_cast<uint8_t*>(buffer));
 }
 
 void PortNode::WriteBytes(const void* buffer, int64_t address, int64_t length) {

@@ -12,13 +12,6 @@ namespace GenApi {
 /// The kind Port: the way to a connected port or, with a ChunkID, to a chunk of an attached buffer.
 class PortNode final : public BaseNode, public IPort {
 public:
-    /// Where a chunk lies. The buffer is null while the port has none.
-    struct Chunk {
-        const uint8_t* buffer = nullptr;
-        int64_t offset = 0;
-        int64_t length = 0;
-    };
-
     using BaseNode::BaseNode;
 
     void Read(void* buffer, int64_t address, int64_t length) override;
@@ -34,8 +27,11 @@ public:
 
     void Connect(IPort* port);
     const std::optional<uint64_t>& ChunkId() const { return m_chunkId; }
-    /// Whoever changes it announces that.
-    Chunk& AttachedChunk() { return m_chunk; }
+    /// Null takes the chunk away. The caller announces the change.
+    void ShowChunk(const uint8_t* chunk, int64_t length) {
+        m_chunk = chunk;
+        m_chunkLength = length;
+    }
 
 private:
     EAccessMode OutsideAccess() const override;
@@ -46,7 +42,8 @@ private:
 
     // Guarded by the graph's lock.
     IPort* m_port = nullptr;
-    Chunk m_chunk;
+    const uint8_t* m_chunk = nullptr;
+    int64_t m_chunkLength = 0;
 };
 
 }  // namespace GenApi

@@ -78,6 +78,28 @@ TEST_F(ChunkAdapter, NothingIsReadOutsideAChunk) {
     EXPECT_EQ(m_nodes.Node("Count").GetAccessMode(), NA);
 }
 
+TEST_F(ChunkAdapter, AnUpdateKeepsToItsOwnLayoutAfterAnotherAdapterHasAttached) {
+    const std::vector<uint8_t> countOnly{0xB2, 1, 6};
+    Attach(countOnly);
+    Adapter other(m_nodes.map.get());
+    other.AttachBuffer(m_full.data(), std::ssize(m_full));
+
+    m_adapter->UpdateBuffer(countOnly.data());
+    EXPECT_EQ(m_nodes.Integer("Count")(), 6);
+    EXPECT_EQ(m_width.GetAccessMode(), NA);
+}
+
+TEST_F(ChunkAdapter, AnAttachThatACallbackFailsLeavesNothingAttached) {
+    for (const ECallbackType type : {CallbackType_InsideLock, CallbackType_OutsideLock}) {
+        int calls = 0;
+        const CallbackHandle handle = Register(
+            m_nodes.Node("Width"), [&](INode*) { throw std::runtime_error(std::to_string(++calls)); }, type);
+        EXPECT_THROWS_WITH(Attach(m_full), std::runtime_error, "1");
+        EXPECT_EQ(m_width.GetAccessMode(), NA);
+        m_nodes.Node("Width").DeregisterCallback(handle);
+    }
+}
+
 TEST_F(ChunkAdapter, AttachAndDetachFireOnceEachAndAllocateNothing) {
     int calls = 0;
     Register(
