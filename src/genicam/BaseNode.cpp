@@ -37,9 +37,9 @@ bool BaseNode::Configure(const Property& property) {
     if (property.Is("pAlias")) {
         m_alias = &property.Target(Link::Mentions);
     } else if (property.Is("pInvalidator")) {
-        property.Target(Link::Watches);
+        m_invalidators.push_back(&property.Target(Link::Mentions));
     } else if (property.Is("pSelected")) {
-        property.Target(Link::Selects);
+        property.Target(Link::Mentions).m_invalidators.push_back(this);
     } else {
         return std::ranges::any_of(kIgnoredProperties, [&](std::string_view name) { return property.Is(name); });
     }
@@ -77,6 +77,18 @@ bool BaseNode::ConfigureAccess(const Property& property) {
         m_accessVaries = true;
     }
     return condition != nullptr;
+}
+
+void BaseNode::LinkInvalidators() {
+    if (m_invalidators.empty()) {
+        return;
+    }
+    // A feature that is out of date would go on reading the cache of the register that holds its value.
+    BaseNode& storage = Storage();
+    BaseNode& outdated = dynamic_cast<IRegister*>(&storage) != nullptr ? storage : *this;
+    for (BaseNode* invalidator : std::exchange(m_invalidators, {})) {
+        invalidator->AddDependant(outdated);
+    }
 }
 
 void BaseNode::Refuse(const char* format, ...) const {

@@ -55,6 +55,8 @@ public:
     virtual bool Configure(const Property& property);
     /// Called when all nodes are configured, to refuse an incomplete node and to build its tables.
     virtual void Complete() {}
+    /// Called once the node is known to lie on no cycle: makes it depend on its invalidators and selectors.
+    void LinkInvalidators();
     void AddDependant(BaseNode& dependant) { m_dependants.push_back(&dependant); }
     /// Refuses the description, for a reason that lies in this node.
     [[noreturn]] void Refuse(const char* format, ...) const KOVRA_PRINTF(2, 3);
@@ -120,6 +122,7 @@ private:
     Scalar<int64_t>* m_isLocked = nullptr;
     BaseNode* m_valueSource = nullptr;
     std::vector<BaseNode*> m_inputs;
+    std::vector<BaseNode*> m_invalidators;  // until LinkInvalidators
     std::vector<BaseNode*> m_dependants;
 
     // Guarded by the graph's lock.

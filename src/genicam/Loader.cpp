@@ -66,6 +66,7 @@ public:
         }
         for (const auto& node : m_graph.Nodes()) {
             check.Check(*node);
+            node->LinkInvalidators();
             node->Complete();
         }
         m_graph.Seal();

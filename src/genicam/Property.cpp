@@ -33,7 +33,6 @@ BaseNode& Property::Target(Link link) const {
             target->AddDependant(m_owner);
             break;
         case Link::Watches: target->AddDependant(m_owner); break;
-        case Link::Selects: m_owner.AddDependant(*target); break;
         case Link::Contains: m_check.Note(m_owner, *target, false); break;
         case Link::Mentions: break;
     }

@@ -18,7 +18,6 @@ class ReferenceCheck;
 enum class Link {
     Needs,     ///< its value or access mode is worked out from the target
     Watches,   ///< it counts as changed when the target changes; this may go round in a circle, as limits often do
-    Selects,   ///< the target counts as changed when it changes
     Contains,  ///< the target stands under it in the feature tree
     Mentions,  ///< no more than that
 };

@@ -72,14 +72,16 @@ TEST(Register, CachesAsDeclared) {
 
 TEST(Register, EveryAnnouncedChangeDropsTheCache) {
     DeviceNodes nodes(Reg("IntReg", "R", 1, "<pInvalidator>Middle</pInvalidator>") + R"(
-        <Integer Name="N"><pValue>R</pValue></Integer>
+        <Integer Name="N"><pValue>R</pValue><pInvalidator>Reset</pInvalidator></Integer>
+        <Command Name="Reset"/>
         <Integer Name="Middle"><pInvalidator>Cause</pInvalidator><pInvalidator>R</pInvalidator></Integer>
         <Integer Name="Cause"/>
-        <Integer Name="Selector"><pSelected>R</pSelected></Integer>
+        <Integer Name="Selector"><pSelected>N</pSelected></Integer>
         <Integer Name="Unrelated"/>)");
     const std::function<void()> changes[] = {
         [&] { nodes.Integer("Cause") = 1; },
         [&] { nodes.Integer("Selector") = 1; },
+        [&] { nodes.As<ICommand>("Reset").Execute(); },
         [&] { nodes.Node("N").InvalidateNode(); },
         [&] { nodes.Node("Device").InvalidateNode(); },
         [&] { nodes.As<IPort>("Device").Write("x", 8, 1); },
