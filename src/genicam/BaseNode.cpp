@@ -20,9 +20,11 @@ constexpr Keyword<EVisibility> kVisibilities[] = {{"Beginner", Visibility_Beginn
 constexpr Keyword<bool> kYesOrNo[] = {{"Yes", true}, {"No", false}};
 constexpr Keyword<EAccessMode> kAccessModes[] = {{"NI", NI}, {"NA", NA}, {"WO", WO}, {"RO", RO}, {"RW", RW}};
 
-/// Hints for tools, on which no value depends. Any other unknown property is refused rather than misread.
-constexpr std::string_view kIgnoredProperties[] = {"Extension",   "DocuURL",        "IsDeprecated", "EventID",
-                                                   "PollingTime", "IsSelfClearing", "NumericValue", "pCastAlias"};
+/// Hints for tools and for polling, on which no value depends. Any other unknown property is refused rather than
+/// misread.
+constexpr std::string_view kIgnoredProperties[] = {"Extension",     "DocuURL",        "IsDeprecated",  "EventID",
+                                                   "PollingTime",   "IsSelfClearing", "NumericValue",  "pCastAlias",
+                                                   "pBlockPolling", "pError",         "CacheChunkData"};
 
 bool Holds(Scalar<int64_t>& condition, bool ifUnreadable) {
     return IsReadable(condition.Access()) ? condition.Read(false) != 0 : ifUnreadable;

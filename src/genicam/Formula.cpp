@@ -11,7 +11,8 @@ namespace GenApi {
 namespace {
 
 // Each level keeps at most one operand waiting, so this bounds the machine's stack as well as the compiler's.
-constexpr int kMaxNesting = 128;
+// A table of cases written as "a ? b : (c ? d : (...))" takes two levels for each case.
+constexpr int kMaxNesting = 256;
 
 bool IsDigit(char character) { return character >= '0' && character <= '9'; }
 

@@ -8,6 +8,9 @@
 namespace GenApi {
 
 bool PortNode::Configure(const Property& property) {
+    if (property.Is("SwapEndianess")) {
+        return property.Text() == "No";
+    }
     if (!property.Is("ChunkID")) {
         return BaseNode::Configure(property);
     }

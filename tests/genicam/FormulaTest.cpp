@@ -42,7 +42,8 @@ TEST(Formula, OperatorsBindAsInC) {
         {"(Z ? A / Z : 5) + (Z && A / Z) + (A || A / Z)", 6},
         {"0x7FFFFFFFFFFFFFFF + 1", kMin},
         {"0x8000000000000000 / -1 + 0x8000000000000000 % -1", kMin},
-        {Repeat("1+(", 60) + "1" + Repeat(")", 60), 61},
+        {Repeat("1+(", 127) + "1" + Repeat(")", 127), 128},
+        {Repeat("(A = 5) ? 1 : (", 120) + "2" + Repeat(")", 120), 2},
         {Repeat("1+", 20'000) + "0", 20'000},
     };
     for (const auto& [formula, expected] : cases) {

@@ -54,6 +54,19 @@ TEST(Loader, TheEmptyMapHasNoNodes) {
     EXPECT_EQ(map->GetNode("Root"), nullptr);
 }
 
+TEST(Loader, TakesPropertiesOnWhichNoValueDependsAndLinksNoneOfThem) {
+    const Nodes nodes(R"(
+        <Port Name="Chunk"><ChunkID>1</ChunkID><SwapEndianess>No</SwapEndianess><CacheChunkData>No</CacheChunkData></Port>
+        <Enumeration Name="N" NameSpace="Standard">
+            <Extension><Any>thing</Any></Extension><Visibility>Guru</Visibility><DocuURL>help.html</DocuURL>
+            <IsDeprecated>Yes</IsDeprecated><EventID>9001</EventID><pBlockPolling>N</pBlockPolling><pError>N</pError>
+            <pCastAlias>N</pCastAlias><Streamable>Yes</Streamable>
+            <EnumEntry Name="On"><Value>1</Value><NumericValue>0.5</NumericValue><IsSelfClearing>No</IsSelfClearing></EnumEntry>
+            <Value><!-- On --> 1 </Value><PollingTime>100</PollingTime>
+        </Enumeration>)");
+    EXPECT_EQ(nodes.Value("N").ToString(), "On");
+}
+
 TEST(Loader, RefusesWhatIsNoDescription) {
     EXPECT_THROW(CNodeMapFactory(ContentKind::Xml, nullptr, 1), InvalidArgumentException);
     EXPECT_THROWS_WITH(LoadNodeMap(""), RuntimeException, "well-formed");
@@ -76,6 +89,7 @@ TEST(Loader, FaultyNodesAreRefusedByName) {
         {"<Integer/>", "Integer in line 3 of the description has no Name"},
         {"<Integer Name='N'/><Float Name='N'/>", "'N' of the description is faulty: its name is used twice"},
         {"<Integer Name='N'><pIndex>N</pIndex></Integer>", "pIndex is not supported"},
+        {"<Port Name='N'><SwapEndianess>Yes</SwapEndianess></Port>", "SwapEndianess is not supported"},
         {"<Integer Name='N'><pMax>Gone</pMax></Integer>", "pMax 'Gone' names no node"},
         {"<Integer Name='N'><pValue>Device</pValue></Integer>", "'Device' is a node of the wrong kind"},
         {"<Integer Name='N'><Value>ten</Value></Integer>", "Value 'ten' is not a valid value"},
