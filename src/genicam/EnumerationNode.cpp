@@ -97,8 +97,7 @@ void EnumerationNode::GetSymbolics(GenICam::gcstring_vector& symbolics) {
     }
 }
 
-int64_t EnumerationNode::GetIntValue(bool verify, bool ignoreCache) {
-    const Reading reading(*this);
+int64_t EnumerationNode::ReadChecked(bool verify, bool ignoreCache) {
     const int64_t value = Read(ignoreCache);
     if (verify) {
         RequireAvailable(EntryOfCurrent(value));
@@ -106,12 +105,19 @@ int64_t EnumerationNode::GetIntValue(bool verify, bool ignoreCache) {
     return value;
 }
 
+int64_t EnumerationNode::GetIntValue(bool verify, bool ignoreCache) {
+    const Reading reading(*this);
+    return ReadChecked(verify, ignoreCache);
+}
+
 IEnumEntry* EnumerationNode::GetCurrentEntry(bool verify, bool ignoreCache) {
-    return FindValue(GetIntValue(verify, ignoreCache));
+    const Reading reading(*this);
+    return FindValue(ReadChecked(verify, ignoreCache));
 }
 
 gcstring EnumerationNode::ToString(bool verify, bool ignoreCache) {
-    return EntryOfCurrent(GetIntValue(verify, ignoreCache)).GetSymbolic();
+    const Reading reading(*this);
+    return EntryOfCurrent(ReadChecked(verify, ignoreCache)).GetSymbolic();
 }
 
 void EnumerationNode::FromString(const gcstring& value, bool verify) {

@@ -58,6 +58,7 @@ public:
 private:
     EnumEntryNode* FindSymbolic(std::string_view symbolic) const;
     EnumEntryNode* FindValue(int64_t value) const;
+    int64_t ReadChecked(bool verify, bool ignoreCache);
     void Choose(const EnumEntryNode& entry, bool verify);
     void RequireAvailable(const EnumEntryNode& entry) const;
     /// The entry of a value that was read. \throws RuntimeException if there is none.

@@ -67,6 +67,7 @@ private:
 
 /// The scope of one public call of a node. It holds the lock like an AutoLock, but passes on the exception of a
 /// callback that has waited for the release. Reads need it too, as a port may change other nodes while it is read.
+/// Such a callback may destroy the map, so nothing touches the node after the scope.
 class Operation {
 public:
     explicit Operation(NodeGraph& graph) : m_graph(graph) { m_graph.m_lock.Lock(); }

@@ -300,6 +300,7 @@ bool FloatNode::Configure(const Property& property) {
 gcstring FloatNode::ToString(bool verify, bool ignoreCache) {
     static constexpr std::chars_format kFormats[] = {std::chars_format::general, std::chars_format::fixed,
                                                      std::chars_format::scientific};
+    const Operation operation(Graph());
     return ToText(GetValue(verify, ignoreCache), kFormats[m_notation], m_precision);
 }
 

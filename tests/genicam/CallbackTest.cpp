@@ -200,6 +200,21 @@ TEST(Callback, AnOutsideOneMayDestroyTheMap) {
     EXPECT_EQ(destroyer.destroyed, 1);
 }
 
+TEST(Callback, OneThatAReadSetsOffMayDestroyTheMapToo) {
+    const std::pair<const char*, const char*> cases[] = {{"R", "0"}, {"Mode", "Off"}, {"Gain", "0"}};
+    for (const auto& row : cases) {
+        DeviceNodes nodes(Reg("IntReg", "R", 1) + R"(
+            <Enumeration Name="Mode"><EnumEntry Name="Off"><Value>0</Value></EnumEntry><pValue>R</pValue></Enumeration>
+            <Float Name="Gain"><pValue>R</pValue></Float>
+            <Integer Name="Lost"/>)");
+        nodes.port.afterRead = [&] { nodes.Integer("Lost") = 1; };
+        Register(
+            nodes.Node("Lost"), [&](INode*) { nodes.map.reset(); }, CallbackType_OutsideLock);
+        EXPECT_EQ(nodes.Value(row.first).ToString(), row.second);
+        EXPECT_EQ(nodes.map, nullptr);
+    }
+}
+
 TEST(Callback, ThreadsWriteAndRegisterWithoutLosingAChange) {
     constexpr int kRounds = 500;
     const Nodes nodes(kDiamond);

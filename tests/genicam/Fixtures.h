@@ -43,6 +43,7 @@ public:
     void Read(void* buffer, int64_t address, int64_t length) override {
         ++reads;
         std::memcpy(buffer, &memory.at(static_cast<size_t>(address)), static_cast<size_t>(length));
+        afterRead();
     }
 
     void Write(const void* buffer, int64_t address, int64_t length) override {
@@ -53,6 +54,7 @@ public:
     std::vector<uint8_t> memory = std::vector<uint8_t>(64);
     EAccessMode access = RW;
     int reads = 0;
+    std::function<void()> afterRead = [] {};
     std::function<void()> afterWrite = [] {};
 };
 
