@@ -22,9 +22,6 @@ enum EAccessMode {
     RW = 4,  ///< read and write
 };
 
-/// To whom a user interface should show a node.
-enum EVisibility { Visibility_Beginner, Visibility_Expert, Visibility_Guru, Visibility_Invisible };
-
 /// The root of all node interfaces. Go from one interface of a node to another with dynamic_cast or CPointer.
 class KOVRA_API IBase {
 public:
@@ -92,16 +89,8 @@ public:
     virtual GenICam::gcstring GetToolTip() const = 0;
     virtual GenICam::gcstring GetDescription() const = 0;
 
-    virtual EVisibility GetVisibility() const = 0;
-    /// Whether the value belongs in a saved configuration.
-    virtual bool IsStreamable() const = 0;
-
     /// The node that shows the same feature in another representation, or null.
     virtual INode* GetAlias() const = 0;
-
-    /// Says that the value changed behind the map's back: drops what is cached for this node and for all that
-    /// depend on it, and fires their callbacks. On a port this covers all its registers.
-    virtual void InvalidateNode() = 0;
 
     /// The node keeps \p callback until it calls its Destroy; if this throws, it has not taken it.
     /// \throws InvalidArgumentException for null.

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -111,8 +110,3 @@ using gcstring_vector = std::vector<gcstring>;
 KOVRA_API void ReplaceEnvironmentVariables(gcstring& text, bool keepUnset = false);
 
 }  // namespace GenICam
-
-template <>
-struct std::hash<GenICam::gcstring> {
-    size_t operator()(const GenICam::gcstring& text) const noexcept { return hash<string_view>()(text); }
-};

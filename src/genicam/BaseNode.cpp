@@ -13,18 +13,13 @@ namespace {
 
 using GenICam::Keyword;
 
-constexpr Keyword<EVisibility> kVisibilities[] = {{"Beginner", Visibility_Beginner},
-                                                  {"Expert", Visibility_Expert},
-                                                  {"Guru", Visibility_Guru},
-                                                  {"Invisible", Visibility_Invisible}};
-constexpr Keyword<bool> kYesOrNo[] = {{"Yes", true}, {"No", false}};
 constexpr Keyword<EAccessMode> kAccessModes[] = {{"NI", NI}, {"NA", NA}, {"WO", WO}, {"RO", RO}, {"RW", RW}};
 
 /// Hints for tools and for polling, on which no value depends. Any other unknown property is refused rather than
 /// misread.
-constexpr std::string_view kIgnoredProperties[] = {"Extension",     "DocuURL",        "IsDeprecated",  "EventID",
-                                                   "PollingTime",   "IsSelfClearing", "NumericValue",  "pCastAlias",
-                                                   "pBlockPolling", "pError",         "CacheChunkData"};
+constexpr std::string_view kIgnoredProperties[] = {
+    "Extension",      "Visibility",   "Streamable", "DocuURL",       "IsDeprecated", "EventID",       "PollingTime",
+    "IsSelfClearing", "NumericValue", "pCastAlias", "pBlockPolling", "pError",       "CacheChunkData"};
 
 bool Holds(Scalar<int64_t>& condition, bool ifUnreadable) {
     return IsReadable(condition.Access()) ? condition.Read(false) != 0 : ifUnreadable;
@@ -55,10 +50,6 @@ bool BaseNode::ConfigureTexts(const Property& property) {
         m_description = property.KeptText();
     } else if (property.Is("DisplayName")) {
         m_displayName = property.KeptText();
-    } else if (property.Is("Visibility")) {
-        m_visibility = property.OneOf(kVisibilities);
-    } else if (property.Is("Streamable")) {
-        m_streamable = property.OneOf(kYesOrNo);
     } else {
         return false;
     }
@@ -147,14 +138,6 @@ void BaseNode::RefuseAccess(EAccessMode mode, const char* what) const {
 bool BaseNode::IsCached() const {
     return (m_valueSource == nullptr || m_valueSource->IsCached()) &&
            std::ranges::all_of(m_inputs, &BaseNode::IsCached);
-}
-
-void BaseNode::InvalidateNode() {
-    const Operation operation(m_graph);
-    // What changed is the node that holds the value. This one hears of it as a dependant.
-    BaseNode& storage = Storage();
-    storage.DropCache();
-    storage.Changed();
 }
 
 void BaseNode::Changed() {

@@ -44,10 +44,7 @@ public:
     gcstring GetDisplayName() const final { return gcstring(m_displayName.empty() ? m_name : m_displayName); }
     gcstring GetToolTip() const final { return gcstring(m_toolTip); }
     gcstring GetDescription() const final { return gcstring(m_description); }
-    EVisibility GetVisibility() const final { return m_visibility; }
-    bool IsStreamable() const final { return m_streamable; }
     INode* GetAlias() const final { return m_alias; }
-    void InvalidateNode() final;
     CallbackHandle RegisterCallback(CNodeCallback* callback) final;
     bool DeregisterCallback(CallbackHandle handle) final;
 
@@ -112,8 +109,6 @@ private:
     std::string_view m_description;
     size_t m_index = 0;
     INode* m_alias = nullptr;
-    EVisibility m_visibility = Visibility_Beginner;
-    bool m_streamable = false;
 
     bool m_accessVaries = false;
     EAccessMode m_accessLimit = RW;

@@ -72,7 +72,6 @@ void Exercise(INode* node) {
         GenICam::gcstring_vector symbolics;
         Try([&] { enumeration->GetSymbolics(symbolics); });
     }
-    node->InvalidateNode();
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ TEST(Callback, EachDependantHearsOnceOfEachChange) {
 
         listener.heard.clear();
         EXPECT_THROW(nodes.Integer("Sum").SetValue(1, false), AccessException);
-        nodes.Node("Sum").InvalidateNode();
+        nodes.Integer("Sum").ImposeMax(9);
         EXPECT_THAT(listener.heard, ElementsAre("Sum", "Mode"));
     }
 }

@@ -82,8 +82,6 @@ TEST(Register, EveryAnnouncedChangeDropsTheCache) {
         [&] { nodes.Integer("Cause") = 1; },
         [&] { nodes.Integer("Selector") = 1; },
         [&] { nodes.As<ICommand>("Reset").Execute(); },
-        [&] { nodes.Node("N").InvalidateNode(); },
-        [&] { nodes.Node("Device").InvalidateNode(); },
         [&] { nodes.As<IPort>("Device").Write("x", 8, 1); },
     };
     for (const auto& change : changes) {
@@ -97,10 +95,10 @@ TEST(Register, EveryAnnouncedChangeDropsTheCache) {
 }
 
 TEST(Register, DoesNotCacheAWriteThatThePortCorrectedOrFailed) {
-    DeviceNodes nodes(Reg("IntReg", "N", 1));
+    DeviceNodes nodes(Reg("IntReg", "N", 1, "<pInvalidator>Corrected</pInvalidator>") + "<Integer Name='Corrected'/>");
     nodes.port.afterWrite = [&] {
         nodes.port.memory[0] = 10;
-        nodes.Node("N").InvalidateNode();
+        nodes.Integer("Corrected") = 1;
     };
     nodes.Integer("N") = 99;
     EXPECT_EQ(nodes.Integer("N")(), 10);

@@ -32,15 +32,13 @@ TEST(Node, TellsItsTextsAndRelatives) {
         <Category Name="Root"><pFeature>Gain</pFeature><pFeature>GainRaw</pFeature></Category>
         <Group Comment="Analogue"><Float Name="Gain">
             <ToolTip>Tip &amp; more</ToolTip><Description>Long</Description><DisplayName>The Gain</DisplayName>
-            <Visibility>Guru</Visibility><Streamable>Yes</Streamable><pAlias>GainRaw</pAlias><Unit>dB</Unit>
+            <pAlias>GainRaw</pAlias><Unit>dB</Unit>
         </Float></Group>
         <Integer Name="GainRaw"/>)");
     INode& gain = nodes.Node("Gain");
     INode& raw = nodes.Node("GainRaw");
     EXPECT_EQ(gain.GetName() + "|" + gain.GetDisplayName() + "|" + gain.GetToolTip() + "|" + gain.GetDescription(),
               "Gain|The Gain|Tip & more|Long");
-    EXPECT_EQ(gain.GetVisibility(), Visibility_Guru);
-    EXPECT_TRUE(gain.IsStreamable());
     EXPECT_EQ(gain.GetAlias(), &raw);
     EXPECT_EQ(nodes.As<IFloat>("Gain").GetUnit(), "dB");
     EXPECT_EQ(nodes.Value("Gain").GetNode(), &gain);

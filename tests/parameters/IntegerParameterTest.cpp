@@ -79,10 +79,7 @@ public:
     gcstring GetDisplayName() const override { return {}; }
     gcstring GetToolTip() const override { return {}; }
     gcstring GetDescription() const override { return {}; }
-    GenApi::EVisibility GetVisibility() const override { return {}; }
-    bool IsStreamable() const override { return false; }
     GenApi::INode* GetAlias() const override { return nullptr; }
-    void InvalidateNode() override {}
     GenApi::CallbackHandle RegisterCallback(GenApi::CNodeCallback*) override { return {}; }
     bool DeregisterCallback(GenApi::CallbackHandle) override { return false; }
 
