@@ -10,12 +10,10 @@
 #include <kovra/Kovra.h>
 
 #include "support/EmulatedCamera.h"
+#include "support/Patience.h"
 #include "support/Throws.h"
 
 namespace Kovra::Test {
-
-/// How long to wait for what must happen.
-inline constexpr unsigned kPatienceMs = 30'000;
 
 struct DeviceDestroyer {
     void operator()(IKovraDevice* device) const { CTlFactory::GetInstance().DestroyDevice(device); }

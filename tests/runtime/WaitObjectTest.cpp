@@ -9,7 +9,7 @@
 #include <kovra/Utilities.h>
 #include <kovra/WaitObjects.h>
 
-#include "BlockedThread.h"
+#include "support/BlockedThread.h"
 #include "support/ChildProcess.h"
 #include "support/Throws.h"
 

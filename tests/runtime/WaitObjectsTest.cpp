@@ -6,8 +6,8 @@
 #include <kovra/Types.h>
 #include <kovra/WaitObjects.h>
 
-#include "BlockedThread.h"
 #include "support/AllocationCounter.h"
+#include "support/BlockedThread.h"
 #include "support/Throws.h"
 
 namespace Kovra::Test {

@@ -2,8 +2,8 @@
 
 #include <kovra/WaitObjects.h>
 
-#include "BlockedThread.h"
 #include "runtime/WaitableTimer.h"
+#include "support/BlockedThread.h"
 #include "support/Throws.h"
 
 namespace Kovra::Test {
