@@ -1,6 +1,7 @@
 #include "support/AllocationCounter.h"
 
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 #include <utility>
@@ -12,9 +13,10 @@ std::atomic<size_t> g_count;
 std::atomic<size_t> g_bytes;
 
 thread_local size_t g_allocationsUntilFailure = 0;
+thread_local size_t g_maxSize = SIZE_MAX;
 
 void* Allocate(size_t size) noexcept {
-    if (g_allocationsUntilFailure > 0 && --g_allocationsUntilFailure == 0) {
+    if (size > g_maxSize || (g_allocationsUntilFailure > 0 && --g_allocationsUntilFailure == 0)) {
         return nullptr;
     }
     g_count.fetch_add(1, std::memory_order_relaxed);
@@ -48,6 +50,10 @@ AllocationCounter::AllocationCounter()
 size_t AllocationCounter::Count() const { return g_count.load(std::memory_order_relaxed) - m_countBefore; }
 
 size_t AllocationCounter::Bytes() const { return g_bytes.load(std::memory_order_relaxed) - m_bytesBefore; }
+
+AllocationLimit::AllocationLimit(size_t maxSize) : m_maxSizeBefore(std::exchange(g_maxSize, maxSize)) {}
+
+AllocationLimit::~AllocationLimit() { g_maxSize = m_maxSizeBefore; }
 
 bool RunWithFailingAllocation(size_t ordinal, const std::function<void()>& action) {
     g_allocationsUntilFailure = ordinal;
