@@ -48,20 +48,21 @@ void CInstantCamera::CInstantCameraImpl::StartDeviceRemovalThread() {
     if (m_removalThread.joinable()) {
         return;
     }
+    // Made here, where a lack of memory has a caller to be reported to.
+    WaitObjects events;
+    events.Add(m_removalEvent);
+    events.Add(m_removalThreadStop);
     try {
-        m_removalThread = std::thread(&CInstantCameraImpl::DeviceRemovalForwardingThreadProc, this);
+        m_removalThread = std::thread(&CInstantCameraImpl::DeviceRemovalForwardingThreadProc, this, events);
     } catch (const std::system_error& e) {
         GENICAM_THROW(GenericException, "Could not start removal callback proxy thread. (%s)", e.what());
     }
 }
 
-void CInstantCamera::CInstantCameraImpl::DeviceRemovalForwardingThreadProc() {
+/// \p events are the removal event, then the one that stops this thread.
+void CInstantCamera::CInstantCameraImpl::DeviceRemovalForwardingThreadProc(const WaitObjects& events) {
     CAMERA_LOG(Notice, &m_owner, "Device removal forwarding thread started");
-    WaitObjects events;
-    const unsigned int removal = events.Add(m_removalEvent);
-    events.Add(m_removalThreadStop);
-
-    for (unsigned int index = 0; events.WaitForAny(WaitForever, &index) && index == removal;) {
+    for (unsigned int index = 0; events.WaitForAny(WaitForever, &index) && index == 0;) {
         m_removalEvent.Reset();
         Locked lock(m_lock);
         // The client may have been quicker, and attached a sound device already.

@@ -143,8 +143,8 @@ private:
     void StopWatchingForRemoval();
     void OnDeviceRemoved(IKovraDevice* device);  // Without the lock.
     void StartDeviceRemovalThread();
-    void DeviceRemovalForwardingThreadProc();  // Without the lock.
-    void JoinDeviceRemovalThread();            // Without the lock.
+    void DeviceRemovalForwardingThreadProc(const WaitObjects& events);  // Without the lock.
+    void JoinDeviceRemovalThread();                                     // Without the lock.
 
     // CameraGrabbing.cpp
     void CheckMayStart(size_t maxImages, EGrabStrategy strategy, bool allowMaxImagesZero);
