@@ -108,9 +108,16 @@ TEST_F(GrabLoop, BothThreadsTakeThePrioritiesThatAreSet) {
     camera.InternalGrabEngineThreadPriority.SetValue(enginePriority);
     camera.GrabLoopThreadPriorityOverride.SetValue(true);
     camera.GrabLoopThreadPriority.SetValue(lowest);
-    script.Once("stream.RetrieveResult",
-                [&] { EXPECT_EQ(GetRTThreadPriority(GetCurrentThreadHandle()), enginePriority); });
-    script.Once("OnImageGrabbed", [&] { EXPECT_EQ(GetRTThreadPriority(GetCurrentThreadHandle()), lowest); });
+    const auto expectPriority = [&](const char* call, int priority) {
+        // An ordinary user may be granted less than was asked for.
+        const int granted = std::async(std::launch::async, [=] {
+                                SetRTThreadPriority(GetCurrentThreadHandle(), priority);
+                                return GetRTThreadPriority(GetCurrentThreadHandle());
+                            }).get();
+        script.Once(call, [=] { EXPECT_EQ(GetRTThreadPriority(GetCurrentThreadHandle()), granted) << call; });
+    };
+    expectPriority("stream.RetrieveResult", enginePriority);
+    expectPriority("OnImageGrabbed", lowest);
 
     camera.StartGrabbing(1, GrabStrategy_OneByOne, GrabLoop_Camera);
     device.stream.Expose();
