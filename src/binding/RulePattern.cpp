@@ -17,6 +17,10 @@ constexpr size_t kMaxPatternLength = 8192;
 // How much of an overlong pattern is quoted, so that the message keeps room for the reason.
 constexpr size_t kQuotedLength = 64;
 
+// Boost makes its caches on first use. Left to the first lookup, they would be destroyed at exit before a client's
+// static objects, whose destructors may still create a device.
+[[maybe_unused]] const bool g_areRegexCachesMade = boost::regex_match("a", boost::regex("a"));
+
 [[noreturn]] void ThrowInvalidPattern(const char* pattern, const char* reason) {
     GENICAM_THROW(RuntimeException, "Invalid XML configuration file binding rule: Invalid regular expression '%s' (%s)",
                   pattern, reason);

@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <future>
 #include <latch>
 #include <string>
@@ -40,6 +41,20 @@ TEST_F(ConfigFileRegistry, IsBuiltOnFirstUseAndReleasedByTheLastTerminate) {
         EXPECT_EQ(BoundFile(), "/first");
         KovraTerminate();
         EXPECT_EQ(BoundFile(), "/second");
+    });
+}
+
+TEST_F(ConfigFileRegistry, CanBeBuiltAgainByAStaticDestructor) {
+    RunInChildProcess([] {
+        // Registered first, so it runs after the destructor of whatever the first lookup makes.
+        std::atexit([] {
+            if (BoundFile() != "/late") {
+                std::_Exit(EXIT_FAILURE);
+            }
+        });
+        UseRule("<Name>model</Name><File>/late</File>");
+        EXPECT_EQ(BoundFile(), "/late");
+        CConfigFileRegistry::ReleaseInstance();
     });
 }
 
