@@ -1,7 +1,7 @@
 #pragma once
 
 /// \file
-/// XMLWrapperLib: all that the readers of settings and rules see of tinyxml2.
+/// All that the readers of settings and rules see of tinyxml2.
 
 #include <memory>
 
