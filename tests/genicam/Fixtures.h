@@ -1,16 +1,13 @@
 #pragma once
 
-#include <cstdint>
-#include <cstring>
-#include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include <gmock/gmock.h>
 
 #include <genicam/GenICam.h>
 
+#include "support/MemoryPort.h"
 #include "support/NodeMaps.h"
 #include "support/Throws.h"
 
@@ -33,29 +30,6 @@ public:
     IInteger& Integer(const char* name) const { return As<IInteger>(name); }
 
     NodeMapPtr map;
-};
-
-/// 64 bytes of memory that count how often they are read.
-class MemoryPort : public CPortImpl {
-public:
-    EAccessMode GetAccessMode() const override { return access; }
-
-    void Read(void* buffer, int64_t address, int64_t length) override {
-        ++reads;
-        std::memcpy(buffer, &memory.at(static_cast<size_t>(address)), static_cast<size_t>(length));
-        afterRead();
-    }
-
-    void Write(const void* buffer, int64_t address, int64_t length) override {
-        std::memcpy(&memory.at(static_cast<size_t>(address)), buffer, static_cast<size_t>(length));
-        afterWrite();
-    }
-
-    std::vector<uint8_t> memory = std::vector<uint8_t>(64);
-    EAccessMode access = RW;
-    int reads = 0;
-    std::function<void()> afterRead = [] {};
-    std::function<void()> afterWrite = [] {};
 };
 
 /// The XML of a writable register at address 0 of the port "Device".

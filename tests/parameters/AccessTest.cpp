@@ -60,7 +60,7 @@ TEST(Access, TryAndOrDefaultFormsActExactlyWhenTheAccessModeAllows) {
         SCOPED_TRACE(form.text);
         for (const EAccessMode mode : {GenApi::NI, GenApi::NA, GenApi::WO, GenApi::RO, GenApi::RW}) {
             Features features;
-            features.port.mode = mode;
+            features.port.access = mode;
             const bool allowed = Allows(mode, form.needs);
             EXPECT_EQ(form.acts(features), allowed) << "mode " << mode;
             EXPECT_EQ(features.port.writes, allowed && form.needs != Needs::Reading ? 1 : 0) << "mode " << mode;
@@ -87,7 +87,7 @@ TEST(Access, AFailingAccessModePassesThroughAllFormsButTheTypedEnumerations) {
 TEST(Access, TheTestsFollowTheAccessMode) {
     Features features;
     for (const EAccessMode mode : {GenApi::NA, GenApi::WO, GenApi::RO, GenApi::RW}) {
-        features.port.mode = mode;
+        features.port.access = mode;
         EXPECT_EQ(features.width.GetAccessMode(), mode);
         EXPECT_EQ(features.width.IsReadable(), Allows(mode, Needs::Reading));
         EXPECT_EQ(features.width.IsWritable(), Allows(mode, Needs::Writing));

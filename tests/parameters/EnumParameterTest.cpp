@@ -91,7 +91,7 @@ TEST_F(EnumParameter, ACurrentEntryWithoutATypedValueIsAnErrorEvenWithADefault) 
     EXPECT_THROWS_WITH(typedFormat.GetValueOrDefault(PixelFormat_Mono8), AccessException,
                        "EnumEntry Mono1 not found in table.");
 
-    port.bytes[kFormat] = 99;
+    port.memory[kFormat] = 99;
     EXPECT_THROWS_WITH(typedFormat.GetValue(false, true), RuntimeException,
                        "Internal error. GetCurrentEntry returned NULL.");
 }

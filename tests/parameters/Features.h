@@ -1,12 +1,9 @@
 #pragma once
 
 #include <array>
-#include <cstdint>
-#include <cstring>
 #include <iterator>
 #include <string>
 
-#include <genicam/Port.h>
 #include <kovra/ArrayParameter.h>
 #include <kovra/BooleanParameter.h>
 #include <kovra/CommandParameter.h>
@@ -15,36 +12,14 @@
 #include <kovra/IntegerParameter.h>
 #include <kovra/StringParameter.h>
 
+#include "support/MemoryPort.h"
 #include "support/NodeMaps.h"
 
 namespace Kovra::Test {
 
-/// The device behind the features of a FeatureMap.
-class MemoryPort : public GenApi::CPortImpl {
-public:
-    GenApi::EAccessMode GetAccessMode() const override {
-        if (unplugged) {
-            GENICAM_THROW(RuntimeException, "unplugged");
-        }
-        return mode;
-    }
-    void Read(void* buffer, int64_t address, int64_t length) override {
-        std::memcpy(buffer, &bytes.at(address), static_cast<size_t>(length));
-    }
-    void Write(const void* buffer, int64_t address, int64_t length) override {
-        ++writes;
-        std::memcpy(&bytes.at(address), buffer, static_cast<size_t>(length));
-    }
-
-    std::array<uint8_t, 64> bytes{};
-    GenApi::EAccessMode mode = GenApi::RW;
-    bool unplugged = false;
-    int writes = 0;
-};
-
 /// One feature of every kind, each in a cached register, so that the port decides on the access to all of them.
 struct FeatureMap {
-    /// Where the features lie in the port's bytes.
+    /// Where the features lie in the port's memory.
     enum Address { kWidth = 0, kGain = 8, kFormat = 16, kReverse = 24, kTrigger = 32, kName = 40, kLut = 48 };
 
     static std::string Register(const std::string& kind, const std::string& name, Address address) {

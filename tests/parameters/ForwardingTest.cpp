@@ -64,7 +64,7 @@ TEST_F(Forwarding, ReadsUseTheCacheUnlessToldNotTo) {
     reverse = true;
     name = "left";
     lut.Set(written, 8);
-    port.bytes = {};
+    port.memory.assign(port.memory.size(), 0);
 
     EXPECT_TRUE(width.IsValueCacheValid());
     EXPECT_EQ(width.GetValue(), 8);
@@ -86,10 +86,10 @@ TEST_F(Forwarding, ReadsUseTheCacheUnlessToldNotTo) {
 TEST_F(Forwarding, ACommandIsDoneOnceTheDeviceClearsIt) {
     trigger.Execute();
     EXPECT_FALSE(trigger.IsDone());
-    port.bytes[kTrigger] = 0;
+    port.memory[kTrigger] = 0;
     EXPECT_TRUE(trigger.IsDone());
     trigger();
-    EXPECT_EQ(port.bytes[kTrigger], 1);
+    EXPECT_EQ(port.memory[kTrigger], 1);
 }
 
 TEST_F(Forwarding, AssignmentReturnsTheParameterAndNotItsNode) {
@@ -104,7 +104,7 @@ TEST_F(Forwarding, AssignmentReturnsTheParameterAndNotItsNode) {
 }
 
 TEST_F(Forwarding, TheNodesTextsNeedNoAccessToItsValue) {
-    port.mode = GenApi::NA;
+    port.access = GenApi::NA;
     EXPECT_EQ(width.GetInfo(ParameterInfo_Name), "Width");
     EXPECT_EQ(width.GetInfo(ParameterInfo_DisplayName), "Image width");
     EXPECT_EQ(width.GetInfo(ParameterInfo_ToolTip), "In pixels");

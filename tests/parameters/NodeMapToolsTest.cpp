@@ -27,9 +27,9 @@ TEST_F(KeyValueText, PairsAreWrittenInOrderAndConvertedByTheirNodes) {
     Set("Name=left Name");
     EXPECT_EQ(name(), "");
 
-    port.mode = GenApi::WO;
+    port.access = GenApi::WO;
     Set("Width=20");
-    EXPECT_EQ(port.bytes[kWidth], 20);
+    EXPECT_EQ(port.memory[kWidth], 20);
 }
 
 TEST_F(KeyValueText, AFailureNamesThePairVerbatimAndKeepsWhatWasWritten) {
@@ -37,7 +37,7 @@ TEST_F(KeyValueText, AFailureNamesThePairVerbatimAndKeepsWhatWasWritten) {
                        "Failed to set GenICam node value (key=%s%n;value=%n%s)");
     EXPECT_THROWS_WITH(Set("Root=1"), RuntimeException, "(key=Root;value=1)");
     EXPECT_THROW(Set("Width=3"), OutOfRangeException);
-    port.mode = GenApi::RO;
+    port.access = GenApi::RO;
     EXPECT_THROWS_WITH(Set("Width=4"), RuntimeException, "(key=Width;value=4)");
     EXPECT_EQ(width(), 8);
 }
