@@ -6,6 +6,7 @@
 
 #include <kovra/Kovra.h>
 
+#include "support/BareDevice.h"
 #include "support/NodeMaps.h"
 
 namespace Kovra::Bench {
@@ -14,10 +15,8 @@ namespace Kovra::Bench {
 class LoopbackGrabber final : public IStreamGrabber {
 public:
     explicit LoopbackGrabber(size_t payloadSize)
-        : m_nodes(Test::MakeNodeMap(R"(<Integer Name="MaxBufferSize"><Value>0</Value></Integer>
-                                       <Integer Name="MaxNumBuffer"><Value>0</Value></Integer>
-                                       <Integer Name="PayloadSize"><Value>)" +
-                                    std::to_string(payloadSize) + "</Value></Integer>")),
+        : m_nodes(Test::MakeNodeMap(Test::IntegerXml("MaxBufferSize", 0) + Test::IntegerXml("MaxNumBuffer", 0) +
+                                    Test::IntegerXml("PayloadSize", static_cast<int64_t>(payloadSize)))),
           m_payloadSize(payloadSize) {}
 
     void Open() override { m_isOpen = true; }
@@ -76,29 +75,14 @@ private:
 };
 
 /// A device that is nothing but that grabber.
-class LoopbackDevice final : public IKovraDevice {
+class LoopbackDevice final : public Test::BareDevice {
 public:
     explicit LoopbackDevice(size_t payloadSize) : m_grabber(payloadSize) {}
 
-    void Open(AccessModeSet modes) override { m_modes = modes; }
-    void Close() override { m_modes.reset(); }
-    bool IsOpen() const override { return m_modes.any(); }
-    AccessModeSet GetAccessMode() const override { return m_modes; }
-    const CDeviceInfo& GetDeviceInfo() const override { return m_info; }
     IStreamGrabber* GetStreamGrabber(uint32_t /*index*/) override { return &m_grabber; }
-    IEventGrabber* GetEventGrabber() override { return nullptr; }
-    GenApi::INodeMap* GetNodeMap() override { return nullptr; }
-    GenApi::INodeMap* GetTLNodeMap() override { return nullptr; }
-    IEventAdapter* CreateEventAdapter() override { return nullptr; }
-    void DestroyEventAdapter(IEventAdapter* /*adapter*/) override {}
-    ISelfReliantChunkParser* CreateChunkParser() override { return nullptr; }
-    RemovalCallbackHandle RegisterRemovalCallback(const Base_Callback1Body& /*callback*/) override { return 0; }
-    bool DeregisterRemovalCallback(RemovalCallbackHandle /*handle*/) override { return false; }
 
 private:
     LoopbackGrabber m_grabber;
-    AccessModeSet m_modes;
-    CDeviceInfo m_info;
 };
 
 }  // namespace Kovra::Bench

@@ -7,10 +7,6 @@
 namespace Kovra::Test {
 namespace {
 
-std::string Integer(const std::string& name, int64_t value, const std::string& more = "") {
-    return "<Integer Name=\"" + name + "\">" + more + "<Value>" + std::to_string(value) + "</Value></Integer>";
-}
-
 std::string Format(const std::string& name) {
     return R"(<Enumeration Name="ChunkPixelFormat"><EnumEntry Name=")" + name +
            R"("><Value>5</Value></EnumEntry><Value>5</Value></Enumeration>)";
@@ -26,8 +22,8 @@ GrabResultDataRecord Mono8Record() {
 
 TEST(ChunkImageNodes, CorrectTheRecordWithoutAllocatingUntilReset) {
     const NodeMapPtr nodeMap =
-        MakeNodeMap(Integer("ChunkOffsetX", 1) + Integer("ChunkOffsetY", 2) + Integer("ChunkWidth", 3) +
-                    Integer("ChunkHeight", 0x100000004) + Format("Mono12p") + Integer("ChunkStride", 8));
+        MakeNodeMap(IntegerXml("ChunkOffsetX", 1) + IntegerXml("ChunkOffsetY", 2) + IntegerXml("ChunkWidth", 3) +
+                    IntegerXml("ChunkHeight", 0x100000004) + Format("Mono12p") + IntegerXml("ChunkStride", 8));
     CChunkImageNodes nodes;
     nodes.Attach(nodeMap.get());
     EXPECT_TRUE(nodes.IsValid());
@@ -54,12 +50,12 @@ TEST(ChunkImageNodes, PaddingFollowsOnlyAUsableStride) {
         std::string nodes;
         uint32_t paddingX;
     } cases[] = {
-        {Integer("ChunkStride", 104), 4},
-        {Integer("ChunkStride", 100), 0},
-        {Integer("ChunkStride", 99), 7},
-        {Integer("ChunkStride", 0) + Integer("ChunkWidth", 0), 7},
-        {Integer("ChunkStride", 104) + Format("Exotic"), 7},
-        {Integer("ChunkStride", 104, "<pIsAvailable>No</pIsAvailable>") + Integer("No", 0), 7},
+        {IntegerXml("ChunkStride", 104), 4},
+        {IntegerXml("ChunkStride", 100), 0},
+        {IntegerXml("ChunkStride", 99), 7},
+        {IntegerXml("ChunkStride", 0) + IntegerXml("ChunkWidth", 0), 7},
+        {IntegerXml("ChunkStride", 104) + Format("Exotic"), 7},
+        {IntegerXml("ChunkStride", 104, "<pIsAvailable>No</pIsAvailable>") + IntegerXml("No", 0), 7},
         {R"(<Float Name="ChunkStride"><Value>104</Value></Float>)", 7},
     };
     for (const auto& row : cases) {

@@ -31,10 +31,6 @@ static_assert(!std::is_destructible_v<Dravek_InstantCameraParams::CInstantCamera
 static_assert(sizeof(WriterSet) == (1 + 9) * sizeof(void*), "the block's pointer and a reference for each feature");
 static_assert(std::is_same_v<std::underlying_type_t<CompressionModeEnums>, int>);
 
-std::string Integer(const std::string& name, int value) {
-    return "<Integer Name=\"" + name + "\"><Value>" + std::to_string(value) + "</Value></Integer>";
-}
-
 constexpr const char* kCompressionMode = R"(
     <Enumeration Name="CompressionMode">
         <EnumEntry Name="Quality"><Value>0</Value></EnumEntry>
@@ -69,7 +65,7 @@ private:
 };
 
 TEST(ParameterSet, StartsUnattachedWhateverOtherSetsDo) {
-    const auto nodeMap = MakeNodeMap(Integer("Width", 640) + kCompressionMode);
+    const auto nodeMap = MakeNodeMap(IntegerXml("Width", 640) + kCompressionMode);
     WriterSet other;
     other._Initialize(nodeMap.get());
 
@@ -81,8 +77,8 @@ TEST(ParameterSet, StartsUnattachedWhateverOtherSetsDo) {
 }
 
 TEST(ParameterSet, BindsOnlyNodesOfTheRightNameAndKind) {
-    const auto nodeMap = MakeNodeMap(Integer("Width", 640) + Integer("height", 480) + Integer("Quality", 1) +
-                                     Integer("CompressionMode", 0));
+    const auto nodeMap = MakeNodeMap(IntegerXml("Width", 640) + IntegerXml("height", 480) + IntegerXml("Quality", 1) +
+                                     IntegerXml("CompressionMode", 0));
     WriterSet set;
     set._Initialize(nodeMap.get());
 
@@ -93,8 +89,8 @@ TEST(ParameterSet, BindsOnlyNodesOfTheRightNameAndKind) {
 }
 
 TEST(ParameterSet, RebindingKeepsNothingOfTheEarlierMap) {
-    const auto first = MakeNodeMap(Integer("Width", 1) + Integer("Height", 1) + kCompressionMode);
-    const auto second = MakeNodeMap(Integer("Width", 2) + Integer("Bitrate", 2));
+    const auto first = MakeNodeMap(IntegerXml("Width", 1) + IntegerXml("Height", 1) + kCompressionMode);
+    const auto second = MakeNodeMap(IntegerXml("Width", 2) + IntegerXml("Bitrate", 2));
     WriterSet set;
     set._Initialize(first.get());
 
@@ -110,8 +106,8 @@ TEST(ParameterSet, RebindingKeepsNothingOfTheEarlierMap) {
 }
 
 TEST(ParameterSet, ALookupThatThrowsLeavesTheRemainingMembersAsTheyWere) {
-    const auto first = MakeNodeMap(Integer("Bitrate", 1) + Integer("Height", 1) + Integer("Width", 1));
-    const auto second = MakeNodeMap(Integer("Bitrate", 2) + Integer("Height", 2) + Integer("Width", 2));
+    const auto first = MakeNodeMap(IntegerXml("Bitrate", 1) + IntegerXml("Height", 1) + IntegerXml("Width", 1));
+    const auto second = MakeNodeMap(IntegerXml("Bitrate", 2) + IntegerXml("Height", 2) + IntegerXml("Width", 2));
     WriterSet set;
     set._Initialize(first.get());
 
@@ -144,7 +140,7 @@ TEST(ParameterSet, RefusesValuesOutsideTheTableInBothDirections) {
 }
 
 TEST(ParameterSet, SetAndNodeMapMayEndInEitherOrder) {
-    auto nodeMap = MakeNodeMap(Integer("Width", 640) + kCompressionMode);
+    auto nodeMap = MakeNodeMap(IntegerXml("Width", 640) + kCompressionMode);
     WriterSet outliving;
     outliving._Initialize(nodeMap.get());
     {

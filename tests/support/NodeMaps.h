@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -29,6 +30,11 @@ inline NodeMapPtr LoadNodeMap(std::string_view description) {
 
 /// A map of the given nodes, for instance `<Integer Name="Width"><Value>640</Value></Integer>`.
 inline NodeMapPtr MakeNodeMap(std::string_view nodes) { return LoadNodeMap(MakeDescription(nodes)); }
+
+/// The XML of an integer. \p more holds further children of the node.
+inline std::string IntegerXml(const std::string& name, int64_t value, const std::string& more = "") {
+    return "<Integer Name=\"" + name + "\">" + more + "<Value>" + std::to_string(value) + "</Value></Integer>";
+}
 
 /// The XML of one feature with the texts that a camera gives it. \p kind is its element, \p body its other children.
 inline std::string DescribeFeature(const std::string& kind, const std::string& name, const std::string& body) {

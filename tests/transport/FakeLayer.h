@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include <kovra/Device.h>
 #include <kovra/TransportLayer.h>
+
+#include "support/BareDevice.h"
 
 namespace Kovra::Test {
 
@@ -28,31 +29,6 @@ inline std::vector<std::string> SerialNumbers(const DeviceInfoList& devices) {
     }
     return numbers;
 }
-
-/// A device that is nothing but its description.
-class FakeDevice : public IKovraDevice {
-public:
-    explicit FakeDevice(const CDeviceInfo& info) : m_info(info) {}
-
-    const CDeviceInfo& GetDeviceInfo() const override { return m_info; }
-
-    void Open(AccessModeSet) override {}
-    void Close() override {}
-    bool IsOpen() const override { return false; }
-    AccessModeSet GetAccessMode() const override { return {}; }
-    IStreamGrabber* GetStreamGrabber(uint32_t) override { return nullptr; }
-    IEventGrabber* GetEventGrabber() override { return nullptr; }
-    GenApi::INodeMap* GetNodeMap() override { return nullptr; }
-    GenApi::INodeMap* GetTLNodeMap() override { return nullptr; }
-    IEventAdapter* CreateEventAdapter() override { return nullptr; }
-    void DestroyEventAdapter(IEventAdapter*) override {}
-    ISelfReliantChunkParser* CreateChunkParser() override { return nullptr; }
-    RemovalCallbackHandle RegisterRemovalCallback(const Base_Callback1Body&) override { return 0; }
-    bool DeregisterRemovalCallback(RemovalCallbackHandle) override { return false; }
-
-private:
-    CDeviceInfo m_info;
-};
 
 /// What a fake layer is and has.
 struct LayerScript {
@@ -102,7 +78,7 @@ public:
 
     void DestroyDevice(IKovraDevice* device) override {
         m_script.onCall("DestroyDevice");
-        delete static_cast<FakeDevice*>(device);
+        delete static_cast<BareDevice*>(device);
     }
 
     /// Somebody else controls every device.
@@ -125,7 +101,7 @@ private:
         m_script.onCall(call);
         for (const CDeviceInfo& device : m_script.devices) {
             if (device.IsSubset(wanted)) {
-                return new FakeDevice(device);
+                return new BareDevice(device);
             }
         }
         GENICAM_THROW(RuntimeException, "The layer has no such device.");

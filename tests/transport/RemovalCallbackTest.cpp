@@ -14,8 +14,8 @@ struct Client {
     IKovraDevice* removed = nullptr;
 };
 
-struct RemovableDevice : FakeDevice {
-    using FakeDevice::FakeDevice;
+struct RemovableDevice : BareDevice {
+    using BareDevice::BareDevice;
 
     RemovalCallbackHandle RegisterRemovalCallback(const Base_Callback1Body& callback) override {
         kept = callback.Clone();

@@ -140,7 +140,7 @@ TEST_F(TlFactory, WhatNoPlugInOffersIsNullOrIgnored) {
     EXPECT_EQ(factory.CreateTl("Unknown"), nullptr);
     EXPECT_EQ(factory.CreateTl(CTlInfo(net.info).SetVersion("another")), nullptr);
 
-    FakeDevice foreign(DeviceInfo("Unknown", "1"));
+    BareDevice foreign(DeviceInfo("Unknown", "1"));
     factory.DestroyDevice(&foreign);
     factory.DestroyDevice(nullptr);
     factory.ReleaseTl(nullptr);

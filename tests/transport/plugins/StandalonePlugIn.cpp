@@ -1,8 +1,8 @@
 // A plug-in that needs nothing from the test, so that it can really be unloaded. Its one layer has one device, and
 // throws when it is asked to create a device with the option "throw".
 
-#include "../FakeLayer.h"
 #include "OwnException.h"
+#include "transport/FakeLayer.h"
 
 using namespace Kovra;
 using namespace Kovra::Test;

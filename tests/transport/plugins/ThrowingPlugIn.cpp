@@ -3,8 +3,8 @@
 
 #include <cstdlib>
 
-#include "../FakeLayer.h"
 #include "OwnException.h"
+#include "transport/FakeLayer.h"
 
 using namespace Kovra;
 using namespace Kovra::Test;
