@@ -2,9 +2,11 @@
 #include <condition_variable>
 #include <ctime>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include <benchmark/benchmark.h>
+#include <boost/circular_buffer.hpp>
 
 #include <kovra/Kovra.h>
 
@@ -121,7 +123,7 @@ BENCHMARK_CAPTURE(Grab, 10_four_cameras, 10, kSmallImage, Priority::Ordinary)->U
 BENCHMARK_CAPTURE(WaitForTrigger, processor, true)->UseManualTime()->Iterations(1);
 BENCHMARK_CAPTURE(WaitForTrigger, clock, false)->UseManualTime()->Iterations(1);
 
-const Ratio g_ratios[] = {
+const Ratio kRatios[] = {
     {"Time per image, 10 buffers / two bare threads", "Grab/10", "BarePair/10", 1.5},
     {"Time per image, 1 buffer / two bare threads", "Grab/1", "BarePair/1", 1.5},
     {"Time per image, 10 buffers, default engine priority / two bare threads", "Grab/10_realtime", "BarePair/10"},

@@ -57,10 +57,10 @@ BENCHMARK(FindNode)->Arg(80)->Arg(8000);
 BENCHMARK(WriteNode)->Arg(80)->Arg(8000);
 
 const Ratio kRatios[] = {
-    {"load 1,000 features / bare parse", "LoadDescription/1000", "ParseDescription/1000", 2.0},
-    {"load 8,000 features / 1,000 (linear is 8)", "LoadDescription/8000", "LoadDescription/1000"},
-    {"find a node among 8,000 / among 80", "FindNode/8000", "FindNode/80"},
-    {"write a node among 8,000 / among 80", "WriteNode/8000", "WriteNode/80"},
+    {"Loading 1,000 features / a bare parse of their XML", "LoadDescription/1000", "ParseDescription/1000", 2.0},
+    {"Loading 8,000 features / 1,000 (linear is 8)", "LoadDescription/8000", "LoadDescription/1000"},
+    {"Finding a node among 8,000 / among 80", "FindNode/8000", "FindNode/80"},
+    {"Writing a node among 8,000 / among 80", "WriteNode/8000", "WriteNode/80"},
 };
 
 }  // namespace

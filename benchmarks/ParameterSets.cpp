@@ -36,8 +36,8 @@ void ConstructAndBindCameraSet(benchmark::State& state) {
 BENCHMARK(LoadCameraNodeMap);
 BENCHMARK(ConstructAndBindCameraSet);
 
-const Ratio g_binding("Constructing and binding the camera set / loading its node map", "ConstructAndBindCameraSet",
-                      "LoadCameraNodeMap", 0.5);
+const Ratio kBinding("Constructing and binding the camera set / loading its node map", "ConstructAndBindCameraSet",
+                     "LoadCameraNodeMap", 0.5);
 
 }  // namespace
 }  // namespace Kovra::Bench

@@ -7,7 +7,7 @@ namespace Kovra::Bench {
 
 /// Adds a line to the table that ends a run: the median real time of one benchmark over that of another.
 /// Define one at namespace scope beside the benchmark. Names are as Google Benchmark prints them, less any
-/// "/real_time", "/manual_time", "/iterations:" or "/min_time:" suffix.
+/// "/real_time", "/manual_time", "/iterations:", "/min_time:" or "/threads:" suffix.
 struct Ratio {
     Ratio(std::string label, std::string measured, std::string baseline, std::optional<double> goal = std::nullopt);
 };

@@ -98,7 +98,7 @@ BENCHMARK(PingPong<ConditionEvent>)->Name("PingPong/ConditionVariable")->UseReal
 BENCHMARK(PingPong<SingleEvent>)->Name("PingPong/Event")->UseRealTime();
 BENCHMARK(PingPong<EventInSet>)->Name("PingPong/SetOfFour")->UseRealTime();
 
-const Ratio g_ratios[] = {
+const Ratio kRatios[] = {
     {"Wait(0) on a clear event / mutex", "Event/WaitClear", "Mutex", 3},
     {"Wait(0) on a signalled event / mutex", "Event/WaitSignaled", "Mutex", 3},
     {"Signal without a waiter / mutex", "Event/Signal", "Mutex", 3},
