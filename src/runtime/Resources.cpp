@@ -1,6 +1,5 @@
 #include "runtime/Resources.h"
 
-#include <bit>
 #include <map>
 #include <mutex>
 #include <string_view>
@@ -30,7 +29,7 @@ uint64_t RegisterResourceProvider(ResourceProvider provider) {
     if (provider == nullptr) {
         return 0;
     }
-    const uint64_t handle = std::bit_cast<uint64_t>(provider) ^ kHandleMask;
+    const uint64_t handle = reinterpret_cast<uintptr_t>(provider) ^ kHandleMask;
     const std::lock_guard lock(Registry().mutex);
     return Registry().providers.emplace(handle, provider).second ? handle : 0;
 }
