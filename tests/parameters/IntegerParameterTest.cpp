@@ -23,10 +23,10 @@ struct Limits {
 
 struct Integer {
     explicit Integer(const Limits& limits)
-        : map(MakeNodeMap("<Integer Name='Inc'><Value>" + std::to_string(limits.inc) + "</Value></Integer>" +
-                          "<Integer Name='N'><Value>" + std::to_string(limits.min) + "</Value><Min>" +
-                          std::to_string(limits.min) + "</Min><Max>" + std::to_string(limits.max) +
-                          "</Max><pInc>Inc</pInc></Integer>")) {}
+        : map(MakeNodeMap(IntegerXml("Inc", limits.inc) +
+                          IntegerXml("N", limits.min,
+                                     "<Min>" + std::to_string(limits.min) + "</Min><Max>" + std::to_string(limits.max) +
+                                         "</Max><pInc>Inc</pInc>"))) {}
 
     NodeMapPtr map;
     CIntegerParameter parameter{*map, "N"};

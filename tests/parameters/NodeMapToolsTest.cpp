@@ -44,9 +44,8 @@ TEST_F(KeyValueText, AFailureNamesThePairVerbatimAndKeepsWhatWasWritten) {
 
 struct PriorityGroup {
     PriorityGroup(int min, int max, const std::string& valueNode)
-        : map(MakeNodeMap("<Integer Name='Grab_Min'><Value>" + std::to_string(min) + "</Value></Integer>" +
-                          "<Integer Name='Grab_Max'><Value>" + std::to_string(max) + "</Value></Integer>" +
-                          "<Integer Name='Grab_Override'><Value>0</Value></Integer>" + valueNode)) {}
+        : map(MakeNodeMap(IntegerXml("Grab_Min", min) + IntegerXml("Grab_Max", max) + IntegerXml("Grab_Override", 0) +
+                          valueNode)) {}
 
     CIntegerParameter operator[](const char* name) const { return {*map, name}; }
     void Apply() const { SetNodemapRTThreadPriority(map.get(), "Grab", GetCurrentThreadHandle()); }
