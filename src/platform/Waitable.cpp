@@ -2,7 +2,6 @@
 
 #include "platform/Waitable.h"
 
-#include <bit>
 #include <type_traits>
 
 namespace Kovra::Platform {
@@ -25,7 +24,7 @@ static_assert(std::is_trivially_destructible_v<StablePool<HandleSlot>> &&
               std::is_trivially_destructible_v<StablePool<Waitable>>);
 
 HandleSlot* FindSlot(void* handle) {
-    HandleSlot* slot = g_slots.Find(static_cast<uint32_t>(std::bit_cast<uint64_t>(handle)));
+    HandleSlot* slot = g_slots.Find(static_cast<uint32_t>(reinterpret_cast<uint64_t>(handle)));
     return handle != nullptr && slot != nullptr && slot->Holds(handle) ? slot : nullptr;
 }
 
@@ -35,7 +34,7 @@ void* OpenHandle(Waitable& waitable) {
         return nullptr;
     }
     slot->generation = slot->generation % UINT32_MAX + 1;
-    void* handle = std::bit_cast<void*>(uint64_t{slot->generation} << 32 | slot->poolIndex);
+    void* handle = reinterpret_cast<void*>(uint64_t{slot->generation} << 32 | slot->poolIndex);
     ++waitable.handleCount;
     slot->waitable.store(&waitable, std::memory_order_release);
     slot->handle.store(handle, std::memory_order_release);

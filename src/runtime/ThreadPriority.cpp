@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <bit>
 #include <climits>
 #include <cstdint>
 
@@ -12,13 +11,13 @@ namespace {
 
 // A handle is the thread's identifier, so there is nothing to free and nothing that could dangle.
 int ThreadIdOf(void* thread) {
-    const auto value = std::bit_cast<uintptr_t>(thread);
+    const auto value = reinterpret_cast<uintptr_t>(thread);
     return value <= INT_MAX ? static_cast<int>(value) : 0;
 }
 
 }  // namespace
 
-void* GetCurrentThreadHandle() { return std::bit_cast<void*>(static_cast<uintptr_t>(Platform::CurrentThreadId())); }
+void* GetCurrentThreadHandle() { return reinterpret_cast<void*>(static_cast<uintptr_t>(Platform::CurrentThreadId())); }
 
 int GetCurrentThreadIdentifier() { return Platform::CurrentThreadId(); }
 

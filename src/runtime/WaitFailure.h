@@ -1,6 +1,5 @@
 #pragma once
 
-#include <bit>
 #include <cstdint>
 
 #include <genicam/Exception.h>
@@ -14,7 +13,7 @@ static_assert(WaitForever == Platform::kNoTimeout);
 
 /// An error and a handle as messages show them.
 inline unsigned int Number(Platform::WaitError error) { return static_cast<unsigned int>(error); }
-inline unsigned int Number(void* handle) { return static_cast<unsigned int>(std::bit_cast<uintptr_t>(handle)); }
+inline unsigned int Number(void* handle) { return static_cast<unsigned int>(reinterpret_cast<uintptr_t>(handle)); }
 
 inline void ThrowIfFailed(Platform::WaitError error) {
     if (error != Platform::WaitError::None) {

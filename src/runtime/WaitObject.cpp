@@ -1,4 +1,3 @@
-#include <bit>
 #include <chrono>
 #include <thread>
 #include <utility>
@@ -13,7 +12,7 @@ namespace {
 using Platform::WaitableKind;
 using Platform::WaitError;
 
-void* InvalidHandle() { return std::bit_cast<void*>(UINTPTR_MAX); }
+void* InvalidHandle() { return reinterpret_cast<void*>(UINTPTR_MAX); }
 
 bool IsValidHandle(void* handle) { return handle != nullptr && handle != InvalidHandle(); }
 
