@@ -89,6 +89,7 @@ public:
     /// Releases \p grabResult, then waits for the next image. The result keeps its buffer from the camera until its
     /// last copy is released. Image and camera-event handlers run on the calling thread. One thread at a time may wait.
     /// \return whether there is a result, successful or not; false at once when not grabbing, or when the grab stops.
+    /// Also false if another thread shrinks the output queue just as an image was to be taken from it.
     /// \throws TimeoutException after \p timeoutMs, unless \p handling says to return false.
     /// \throws GenericException if the grab has failed; it is stopped then.
     virtual bool RetrieveResult(unsigned int timeoutMs, CGrabResultPtr& grabResult,

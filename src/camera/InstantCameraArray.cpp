@@ -48,6 +48,12 @@ public:
         RunOrUndo([&] { CreateCameras(size); }, [&] { DestroyCameras(); });
     }
 
+    /// The cameras go even if one of them fails to stop.
+    void ShutDown() {
+        RunGuarded("calling StopGrabbing", [&] { Initialize(0); });
+        DestroyCameras();
+    }
+
     size_t GetSize() const { return m_cameras.size(); }
 
     CInstantCamera& At(size_t index) const {
@@ -269,7 +275,7 @@ CInstantCameraArray::CInstantCameraArray(size_t numberOfCameras) : CInstantCamer
     m_impl->Initialize(numberOfCameras);
 }
 
-CInstantCameraArray::~CInstantCameraArray() { m_impl->Initialize(0); }
+CInstantCameraArray::~CInstantCameraArray() { m_impl->ShutDown(); }
 
 void CInstantCameraArray::Initialize(size_t numberOfCameras) { m_impl->Initialize(numberOfCameras); }
 size_t CInstantCameraArray::GetSize() const { return m_impl->GetSize(); }

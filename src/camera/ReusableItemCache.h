@@ -57,7 +57,7 @@ public:
         slot->cache = this->shared_from_this();
         const CReusableItemDeallocator<Item> deallocator(slot.release());
         return std::shared_ptr<Item>(deallocator.slot->item.get(), deallocator, deallocator);
-    }
+    }  // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks): the deallocator gives the slot back
 
     /// Free items above the new size are destroyed now, those that are handed out when they come back.
     void SetMaxSize(size_t maxSize) {
@@ -86,14 +86,20 @@ public:
         }
     }
 
-    /// Tells the new observer the present state at once. The former one, which is answered, is not called again.
-    IReusableItemCacheObserver* SetObserver(IReusableItemCacheObserver* observer) {
+    /// Tells the new observer the present state at once. The former one is not called again.
+    void SetObserver(IReusableItemCacheObserver* observer) {
         const std::lock_guard lock(m_mutex);
-        IReusableItemCacheObserver* const former = std::exchange(m_observer, observer);
+        m_observer = observer;
         if (observer != nullptr) {
             IsExhausted() ? observer->OnCacheLimitReached() : observer->OnItemReturned();
         }
-        return former;
+    }
+
+    /// Sets the maximum size to 0, and hands back the observer without telling it.
+    IReusableItemCacheObserver* Retire() noexcept {
+        const std::lock_guard lock(m_mutex);
+        decltype(m_free)().swap(m_free);
+        return std::exchange(m_observer, nullptr);
     }
 
     size_t GetMaxSize() const {
@@ -161,7 +167,12 @@ private:
 
     std::unique_ptr<Slot> Create() {
         auto item = m_factory.Create();
-        return item ? std::unique_ptr<Slot>(new Slot{std::move(item), nullptr, nullptr, {}}) : nullptr;
+        if (!item) {
+            return nullptr;
+        }
+        auto slot = std::make_unique<Slot>();
+        slot->item = std::move(item);
+        return slot;
     }
 
     std::unique_ptr<Slot> TakeFreeOrCreate() {
@@ -209,12 +220,12 @@ public:
         : m_cache(std::make_shared<Cache>(0, std::move(factory), mode)) {}
     CReusableItemProvider(const CReusableItemProvider&) = delete;
     CReusableItemProvider& operator=(const CReusableItemProvider&) = delete;
-    ~CReusableItemProvider() { Retire(); }
+    ~CReusableItemProvider() { m_cache->Retire(); }
 
     /// Replaces the cache by an empty one with the same maximum size and observer.
     void Recreate(Factory factory, CacheMode mode) {
         auto next = std::make_shared<Cache>(m_cache->GetMaxSize(), std::move(factory), mode);
-        IReusableItemCacheObserver* const observer = Retire();
+        IReusableItemCacheObserver* const observer = m_cache->Retire();
         m_cache = std::move(next);
         m_cache->SetObserver(observer);
     }
@@ -222,12 +233,6 @@ public:
     Cache* operator->() const { return m_cache.get(); }
 
 private:
-    IReusableItemCacheObserver* Retire() {
-        IReusableItemCacheObserver* const observer = m_cache->SetObserver(nullptr);
-        m_cache->SetMaxSize(0);
-        return observer;
-    }
-
     std::shared_ptr<Cache> m_cache;
 };
 
