@@ -1,6 +1,4 @@
 #include <array>
-#include <atomic>
-#include <mutex>
 #include <string>
 
 #include <boost/filesystem/operations.hpp>
@@ -9,40 +7,34 @@
 
 #include "platform/Environment.h"
 #include "platform/Module.h"
+#include "runtime/FilledOnce.h"
 
 namespace Kovra {
 namespace {
 
-// One folder, found on first use. It needs no destructor, so its text outlives every static object of the process.
+// One folder, found on first use.
 class CachedFolder {
 public:
     constexpr CachedFolder(std::string (*find)(), const char* tooLong) : m_find(find), m_tooLong(tooLong) {}
 
     const char* Get() {
-        if (m_filled.load(std::memory_order_acquire)) {
-            return m_text.data();
-        }
-        const std::lock_guard lock(m_mutex);
-        if (!m_filled.load(std::memory_order_relaxed)) {
+        const Text* text = m_text.Get([this](Text& found) {
             const std::string path = m_find();
-            if (path.size() >= m_text.size()) {
+            if (path.size() >= found.size()) {
                 GENICAM_THROW(GenericException, "%s", m_tooLong);
             }
-            if (path.empty()) {
-                return "";
-            }
-            path.copy(m_text.data(), path.size());
-            m_filled.store(true, std::memory_order_release);
-        }
-        return m_text.data();
+            path.copy(found.data(), path.size());
+            return !path.empty();
+        });
+        return text != nullptr ? text->data() : "";
     }
 
 private:
+    using Text = std::array<char, 260>;
+
     std::string (*m_find)();
     const char* m_tooLong;
-    std::mutex m_mutex;  // Guards m_text until m_filled is set; then that never changes.
-    std::array<char, 260> m_text{};
-    std::atomic<bool> m_filled = false;
+    FilledOnce<Text> m_text;
 };
 
 std::string FindBaseFolder() {
