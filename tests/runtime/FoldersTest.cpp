@@ -37,6 +37,8 @@ TEST(Folders, DefaultToWhereTheLibraryLies) {
         }
         EXPECT_EQ(racing.get(), folder);
         EXPECT_EQ(getKovraFolderPath(FolderType_ConfigFileRegistry), folder + "/ConfigFileRegistry");
+        EXPECT_STREQ(getKovraPathSeperator(), "/");
+        EXPECT_STREQ(getKovraPathListDelimiter(), ";");
         for (const int type : {-1, 7}) {
             EXPECT_THROWS_WITH(getKovraFolderPath(static_cast<FolderType>(type)), GenericException,
                                "Unknown path type.");
