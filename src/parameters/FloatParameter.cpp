@@ -92,14 +92,14 @@ double CFloatParameter::GetValuePercentOfRange() {
     GenApi::IFloat& node = Attached("GetValuePercentOfRange");
     const auto [min, max] = RangeOf(node);
     const double value = node.GetValue();
-    if (min == max || value >= max) {
+    if (min == max || value == max) {
         return 100.0;
     }
-    if (value <= min) {
+    if (value == min) {
         return 0.0;
     }
-    // Halved, so that the differences stay finite in the widest range.
-    return (value * 0.5 - min * 0.5) / (max * 0.5 - min * 0.5) * 100.0;
+    // Halved, so that the differences stay finite in the widest range. What is not a number stays so.
+    return std::clamp((value * 0.5 - min * 0.5) / (max * 0.5 - min * 0.5) * 100.0, 0.0, 100.0);
 }
 
 void CFloatParameter::SetValuePercentOfRange(double percentOfRange) {

@@ -19,6 +19,12 @@ Limits LimitsOf(GenApi::IInteger& node) { return {node.GetMin(), node.GetMax(), 
 // Unsigned, because a range can be wider than the largest int64_t.
 uint64_t Distance(int64_t low, int64_t high) { return static_cast<uint64_t>(high) - static_cast<uint64_t>(low); }
 
+// Subtracting before converting: large numbers that lie close together would be the same double. Signed, because a
+// value may lie outside the range, and a node may report its minimum above its maximum.
+double Difference(int64_t from, int64_t to) {
+    return to >= from ? static_cast<double>(Distance(from, to)) : -static_cast<double>(Distance(to, from));
+}
+
 int64_t Corrected(int64_t value, const Limits& limits, EIntegerValueCorrection correction) {
     if (value < limits.min) {
         return limits.min;
@@ -116,14 +122,13 @@ double CIntegerParameter::GetValuePercentOfRange() {
     const int64_t min = node.GetMin();
     const int64_t max = node.GetMax();
     const int64_t value = node.GetValue();
-    if (min == max || value >= max) {
+    if (min == max || value == max) {
         return 100.0;
     }
-    if (value <= min) {
+    if (value == min) {
         return 0.0;
     }
-    // Subtracting before converting: large limits that lie close together would be the same double.
-    return static_cast<double>(Distance(min, value)) / static_cast<double>(Distance(min, max)) * 100.0;
+    return std::clamp(Difference(min, value) / Difference(min, max) * 100.0, 0.0, 100.0);
 }
 
 void CIntegerParameter::SetValuePercentOfRange(double percentOfRange) {

@@ -57,6 +57,20 @@ TEST(FloatParameter, PercentagesConvertBothWaysInAnyRange) {
     }
 }
 
+TEST(FloatParameter, TheValueReadsAsAPercentageOfAnyRange) {
+    const struct {
+        double min;
+        double max;
+        double value;
+        double percent;
+    } cases[] = {{0, 8, 9, 100}, {0, 8, -1, 0}, {8, 0, 2, 75}, {8, 0, 9, 0}, {8, 0, -1, 100}};
+    for (const auto& c : cases) {
+        Float number(c.min, c.max);
+        number.parameter.SetValue(c.value, false);
+        EXPECT_EQ(number.parameter.GetValuePercentOfRange(), c.percent) << c.value << " from " << c.min;
+    }
+}
+
 TEST(FloatParameter, WhatIsNotANumberIsRefusedAndLeavesTheValue) {
     Float number(0, 10);
     EXPECT_THROW(number.parameter.SetValuePercentOfRange(kNotANumber), OutOfRangeException);

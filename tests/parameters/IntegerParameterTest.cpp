@@ -146,6 +146,9 @@ TEST(IntegerParameter, TheValueReadsAsAPercentageOfAnyRange) {
         {{0, 200, 1}, 201, 100},
         {{kLowest, kHighest, 1}, 0, 50},
         {{kHighest - 4, kHighest, 1}, kHighest - 3, 25},
+        {{10, 0, 1}, 5, 50},
+        {{10, 0, 1}, 20, 0},
+        {{10, 0, 1}, -5, 100},
     };
     for (const auto& c : cases) {
         Integer integer(c.limits);
