@@ -34,7 +34,7 @@ bool CInstantCamera::CInstantCameraImpl::WaitForFrameTriggerReady(unsigned int t
         GENICAM_THROW(RuntimeException, "The camera device does not support waiting for frame trigger ready.");
     }
 
-    const auto isReady = [&] { return hasStatus ? m_acquisitionStatus.GetValue() : m_triggerSoftware.IsDone(); };
+    const auto isReady = [&] { return hasStatus ? m_acquisitionStatus.GetValue() : m_triggerSoftware.IsDone(true); };
     bool ready = isReady();
     if (!ready && timeoutMs != 0) {
         // A device has no way to announce this. Each question is a round trip to it, which sets the pace.
