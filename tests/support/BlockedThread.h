@@ -4,7 +4,8 @@
 #include <future>
 #include <string>
 #include <thread>
-#include <unistd.h>
+
+#include <kovra/ThreadPriority.h>
 
 #include "support/TempDir.h"
 
@@ -15,7 +16,7 @@ template <class Wait>
 auto StartAndLetBlock(Wait wait) {
     const auto threadId = std::make_shared<std::atomic<int>>(0);
     auto result = std::async(std::launch::async, [threadId, wait] {
-        *threadId = gettid();
+        *threadId = GetCurrentThreadIdentifier();
         return wait();
     });
     const auto sleeps = [&] {
