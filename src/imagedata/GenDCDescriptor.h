@@ -27,11 +27,14 @@ private:
     Bytes m_dataMemory;
 };
 
+/// Whether the size that a header claims is enough for its fields, and fits the descriptor.
+bool HasSoundSize(HeaderView header, Field<uint32_t> sizeField, uint64_t minimum);
+
 /// The data offset that leads from a descriptor to its data.
 uint64_t DataOffset(const void* descriptor, const void* data);
 
-// These are safe on any bytes. A header that does not exist is empty, and a descriptor that is too short to list all
-// its components has none.
+// These are safe on any bytes. A header that does not exist is empty, a descriptor that is too short to list all its
+// components has none, and a component header that is not sound has no parts.
 uint32_t GetGenDCComponentCount(const Descriptor& descriptor);
 HeaderView GetGenDCComponentHeader(const Descriptor& descriptor, size_t index);
 uint32_t GetGenDCPartCount(HeaderView component);

@@ -12,12 +12,6 @@ bool AreZero(HeaderView header, Field<T>... fields) {
     return ((header.Holds(fields) && header.Get(fields) == 0) && ...);
 }
 
-/// Whether the size that a header claims is enough for its fields, and fits the descriptor.
-bool HasSoundSize(HeaderView header, Field<uint32_t> sizeField, uint64_t minimum) {
-    const uint32_t size = header.Get(sizeField);
-    return size >= minimum && size <= header.Span().size();
-}
-
 uint64_t NeededContainerHeaderSize(HeaderView header) {
     return Container::kComponentOffsets[header.Get(Container::kComponentCount)].offset;
 }
@@ -29,19 +23,6 @@ bool IsValidContainerHeader(HeaderView header) {
            header.Get(kDescriptorSize) == header.Span().size() &&
            HasSoundSize(header, kHeaderSize, NeededContainerHeaderSize(header)) &&
            AreZero(header, kReservedAfterVersion, kReserved8, kReserved16, kReserved32);
-}
-
-bool IsAcceptedTypeId(uint64_t typeId) {
-    constexpr uint64_t kLastImageTypeId = 9;
-    constexpr uint64_t kMetadataTypeId = 0x8001;
-    return typeId <= kLastImageTypeId || typeId == kMetadataTypeId || Component::IsCustomTypeId(typeId);
-}
-
-bool IsValidComponentHeader(HeaderView header) {
-    using namespace Component;
-    const uint16_t partCount = header.Get(kPartCount);
-    return header.Get(kHeaderType) == kType && partCount >= 1 &&
-           HasSoundSize(header, kHeaderSize, kPartOffsets[partCount].offset) && IsAcceptedTypeId(header.Get(kTypeId));
 }
 
 bool IsCustomPartType(uint16_t type) {
@@ -79,7 +60,7 @@ std::optional<uint64_t> MeasureValidHeaders(const Descriptor& descriptor) {
     uint64_t total = NeededContainerHeaderSize(descriptor.Header());
     for (uint32_t c = 0; c < GetGenDCComponentCount(descriptor); ++c) {
         const HeaderView component = GetGenDCComponentHeader(descriptor, c);
-        if (!IsValidComponentHeader(component)) {
+        if (GetGenDCPartCount(component) == 0) {
             return std::nullopt;
         }
         total += component.Get(Component::kHeaderSize);

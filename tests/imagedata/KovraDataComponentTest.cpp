@@ -100,9 +100,11 @@ TEST(DataComponent, SurvivesADescriptorThatIsOverwrittenInTheGrabBuffer) {
         Patch patch;
         const char* complaint;
     } cases[] = {
-        {{56, 8, 1 << 20}, "Invalid component index"},
-        {{kComponentAt + 46, 2, 0}, "Invalid component"},
-        {{kPartAt + 14, 2, 1}, "Unsupported component"},
+        {{56, 8, 1 << 20}, "Invalid component index"},      // component beyond the descriptor
+        {{kComponentAt + 46, 2, 0}, "Invalid component"},   // no part
+        {{kComponentAt, 2, 0x2001}, "Invalid component"},   // no component header
+        {{kComponentAt + 32, 8, 10}, "Invalid component"},  // unknown type ID
+        {{kPartAt + 14, 2, 1}, "Unsupported component"},    // flow 1
     };
     for (const auto& row : cases) {
         std::string buffer = MakeContainer();
