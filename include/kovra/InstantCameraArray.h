@@ -10,7 +10,8 @@ namespace Kovra {
 /// Drives several cameras as one, and hands out their results in turn. At most 21 cameras can grab together.
 ///
 /// The array owns its cameras; the client attaches a device to each through operator[]. A result's camera context is
-/// the index of its camera. While one thread retrieves, another may stop the grab, but not resize the array.
+/// the index of its camera. Several threads may retrieve at once, and another may stop the grab, but none may resize
+/// the array while a retrieval runs.
 class KOVRA_API CInstantCameraArray {
 public:
     /// An array without cameras.
@@ -50,7 +51,7 @@ public:
     virtual void StartGrabbing(EGrabStrategy strategy = GrabStrategy_OneByOne, EGrabLoop loop = GrabLoop_Caller);
     /// As CInstantCamera::RetrieveResult, for whichever camera has an image. When one camera stops or fails, all are
     /// stopped. With GrabStrategy_UpcomingImage each call waits for the next camera in turn, and a TimeoutException
-    /// counts as a failure.
+    /// counts as a failure. Threads that retrieve at the same time take turns at each camera.
     virtual bool RetrieveResult(unsigned int timeoutMs, CGrabResultPtr& grabResult,
                                 ETimeoutHandling handling = TimeoutHandling_Throw);
     virtual void StopGrabbing();

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -135,6 +136,7 @@ private:
 
     void CreateCameras(size_t size) {
         m_cameras.reserve(size);
+        m_retrievalTurns = std::make_unique<std::recursive_mutex[]>(size);
         for (size_t index = 0; index < size; ++index) {
             CInstantCamera* const camera = m_owner.CreateInstantCamera();
             if (camera == nullptr) {
@@ -196,11 +198,11 @@ private:
         // An upcoming image is only taken for a camera that is being waited on.
         const size_t turns = m_isUpcoming ? 1 : m_cameras.size();
         for (size_t turn = 0; turn < turns && IsRunning(grab); ++turn) {
-            CInstantCamera& camera = *m_cameras[m_nextIndex++ % m_cameras.size()];
-            if (!camera.IsGrabbing()) {
+            const size_t index = m_nextIndex++ % m_cameras.size();
+            if (!m_cameras[index]->IsGrabbing()) {
                 return StopAfterCamera(grab);
             }
-            if (m_isUpcoming ? camera.RetrieveResult(timeoutMs, grabResult, handling) : Poll(camera, grabResult)) {
+            if (m_isUpcoming ? RetrieveFrom(index, timeoutMs, grabResult, handling) : Poll(index, grabResult)) {
                 return Outcome::Result;
             }
         }
@@ -219,7 +221,7 @@ private:
             if (*index < size) {
                 return StopAfterCamera(grab);
             }
-            if (Poll(*m_cameras[*index % size], grabResult)) {
+            if (Poll(*index % size, grabResult)) {
                 return Outcome::Result;
             }
             // The timer comes last in the set, so a camera that keeps signalling would hide it.
@@ -244,8 +246,15 @@ private:
         return IsRunning(grab) ? std::optional(index) : std::nullopt;
     }
 
-    static bool Poll(CInstantCamera& camera, CGrabResultPtr& grabResult) {
-        return camera.RetrieveResult(0, grabResult, TimeoutHandling_ReturnFalse);
+    bool Poll(size_t index, CGrabResultPtr& grabResult) {
+        return RetrieveFrom(index, 0, grabResult, TimeoutHandling_ReturnFalse);
+    }
+
+    /// A camera lets one thread at a time wait for it, so threads that retrieve from the array take turns at each
+    /// camera. The turn is recursive for an image handler that retrieves again: the camera refuses that itself.
+    bool RetrieveFrom(size_t index, unsigned int timeoutMs, CGrabResultPtr& grabResult, ETimeoutHandling handling) {
+        const std::lock_guard turn(m_retrievalTurns[index]);
+        return m_cameras[index]->RetrieveResult(timeoutMs, grabResult, handling);
     }
 
     /// One camera has stopped, so all do, unless another thread is seeing to that.
@@ -258,6 +267,8 @@ private:
 
     CInstantCameraArray& m_owner;
     std::vector<CInstantCamera*> m_cameras;
+    // One for each camera, held while a retrieval calls it.
+    std::unique_ptr<std::recursive_mutex[]> m_retrievalTurns;
     std::atomic<State> m_state = State::Idle;
     std::atomic<uint64_t> m_grabNumber = 0;
     std::atomic<size_t> m_nextIndex = 0;

@@ -1,4 +1,5 @@
 #include <deque>
+#include <future>
 
 #include <kovra/InstantCameraArray.h>
 
@@ -82,6 +83,25 @@ TEST_F(CameraArray, CamerasWithResultsTakeTurnsAndATimeOutKeepsTheGrab) {
     EXPECT_THROWS_WITH(Next(0), TimeoutException, "Grab timed out.");
     EXPECT_THROWS_WITH(Next(2), TimeoutException, "Grab timed out.");
     EXPECT_TRUE(cameras.IsGrabbing());
+}
+
+TEST_F(CameraArray, ThreadsThatRetrieveAtOnceTakeTurnsAtEachCamera) {
+    for (const EGrabStrategy strategy : {GrabStrategy_OneByOne, GrabStrategy_UpcomingImage}) {
+        SCOPED_TRACE(strategy);
+        Fill(2);
+        devices[0].stream.RunFreely();
+        devices[1].stream.RunFreely();
+        cameras.StartGrabbing(strategy);
+        const auto retrieveMany = [&] {
+            for (int count = 0; count < 1000; ++count) {
+                ASSERT_NE(Next(), -1);
+            }
+        };
+        auto other = std::async(std::launch::async, retrieveMany);
+        retrieveMany();
+        other.get();
+        EXPECT_TRUE(cameras.IsGrabbing());
+    }
 }
 
 TEST_F(CameraArray, DeliversCameraEventsWhileItWaits) {
