@@ -60,6 +60,7 @@ public:
 
     /// Destroys the present device if it is owned, else detaches it; then attaches \p device, which may be null, open
     /// or the present one. If an open device cannot be set up, the camera is left without it and it stays the caller's.
+    /// A camera that is being destroyed refuses \p device, and destroys it if it was handed over with Cleanup_Destroy.
     virtual void Attach(IKovraDevice* device, ECleanup cleanup = Cleanup_Destroy);
     virtual bool IsKovraDeviceAttached() const;
     /// Whether the open device was reported unplugged. Holds the camera lock for a millisecond before it says no.

@@ -34,6 +34,10 @@ void CInstantCamera::CInstantCameraImpl::Attach(IKovraDevice* device, ECleanup c
         if (m_isDestroying) {
             CAMERA_LOG(Notice, &m_owner, "Blocked attaching kovraDev %zx during destruction of CInstantCamera, name=%s",
                        LogId(device), NameOf(*device).c_str());
+            // The caller has handed the device over and learns nothing of the refusal: keeping it would leak it.
+            if (cleanup == Cleanup_Destroy) {
+                DestroyAtFactory(device);
+            }
         } else {
             AttachNewDevice(*device, cleanup);
         }

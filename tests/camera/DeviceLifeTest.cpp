@@ -178,14 +178,20 @@ TEST_F(DeviceLife, AttachingTheOwnedDeviceAgainKeepsItAlive) {
     EXPECT_TRUE(life.expired());
 }
 
-TEST_F(DeviceLife, ACameraThatIsBeingDestroyedTakesNoNewDevice) {
+TEST_F(DeviceLife, ACameraThatIsBeingDestroyedTakesNoNewDeviceAndDestroysOneHandedOver) {
+    IKovraDevice* const handedOver = CreateEmulatedCamera(1);
+    const std::weak_ptr<void> life = WatchLifeOf(handedOver);
     {
         CInstantCamera dying(CreateEmulatedCamera());
         dying.RegisterConfiguration(&configuration, RegistrationMode_Append, Cleanup_None);
-        script.Once("OnDestroyed", [&] { dying.Attach(&device, Cleanup_None); });
+        script.Once("OnDestroyed", [&] {
+            dying.Attach(&device, Cleanup_None);
+            dying.Attach(handedOver, Cleanup_Destroy);
+        });
     }
     EXPECT_EQ(script.Take(), "OnConfigurationRegistered OnDestroy OnDestroyed OnConfigurationDeregistered");
     EXPECT_THAT(TakeLog(), HasSubstr("during destruction of CInstantCamera, name=Fake camera"));
+    EXPECT_TRUE(life.expired());
 }
 
 TEST_F(DeviceLife, ADerivedCameraIsAskedButCannotKeepItsDeviceOpen) {
