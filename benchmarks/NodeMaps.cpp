@@ -51,16 +51,28 @@ void WriteNode(benchmark::State& state) {
     }
 }
 
+// Feature5 is a formula of Feature0 alone, so that reading it costs one read of that integer and the arithmetic. A
+// formula that were parsed again on each read would cost many times that.
+void ReadNode(benchmark::State& state) {
+    const Test::NodeMapPtr map = LoadNodeMap(GenerateDescription(80));
+    const GenApi::CIntegerPtr node = map->GetNode(state.range(0) == 0 ? "Feature0" : "Feature5");
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(node->GetValue());
+    }
+}
+
 BENCHMARK(ParseDescription)->Arg(1000);
 BENCHMARK(LoadDescription)->Arg(1000)->Arg(8000);
 BENCHMARK(FindNode)->Arg(80)->Arg(8000);
 BENCHMARK(WriteNode)->Arg(80)->Arg(8000);
+BENCHMARK(ReadNode)->ArgName("formula")->Arg(0)->Arg(1);
 
 const Ratio kRatios[] = {
     {"Loading 1,000 features / a bare parse of their XML", "LoadDescription/1000", "ParseDescription/1000", 2.0},
-    {"Loading 8,000 features / 1,000 (linear is 8)", "LoadDescription/8000", "LoadDescription/1000"},
-    {"Finding a node among 8,000 / among 80", "FindNode/8000", "FindNode/80"},
-    {"Writing a node among 8,000 / among 80", "WriteNode/8000", "WriteNode/80"},
+    {"Loading 8,000 features / 1,000 (linear is 8)", "LoadDescription/8000", "LoadDescription/1000", 12.0},
+    {"Finding a node among 8,000 / among 80", "FindNode/8000", "FindNode/80", 2.0},
+    {"Writing a node among 8,000 / among 80", "WriteNode/8000", "WriteNode/80", 2.0},
+    {"Reading a formula of one integer / that integer", "ReadNode/formula:1", "ReadNode/formula:0", 5.0},
 };
 
 }  // namespace
