@@ -22,6 +22,7 @@ public:
 
     /// Puts \p port, which must stay alive while it is in use, behind the Port node of that name; null disconnects.
     /// The registers of an unconnected port are not available. False if there is no such node, or it is a chunk port.
+    /// \throws InvalidArgumentException for a Port node of this same map, which would serve itself for ever.
     virtual bool Connect(IPort* port, const GenICam::gcstring& portName) = 0;
 
     /// The name that the map was created with.
