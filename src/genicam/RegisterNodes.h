@@ -24,7 +24,8 @@ public:
         return m_bytes.Configure(property) || Base::Configure(property);
     }
     void Complete() final;
-    bool IsCached() const final { return m_bytes.IsCached(); }
+    /// Reading also reads the nodes that give the address and the length.
+    bool IsCached() const final { return m_bytes.IsCached() && Base::IsCached(); }
 
 protected:
     /// \throws RuntimeException for a length that this kind of register cannot have.

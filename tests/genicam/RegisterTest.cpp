@@ -119,6 +119,7 @@ TEST(Register, AddressAndLengthFollowOtherNodes) {
     table.Set(bytes.data(), 3);
     table.Set(&bytes[2], 1);
     EXPECT_EQ(table.ToString(), "0x030203");
+    EXPECT_FALSE(table.IsValueCacheValid());
 
     nodes.port.memory[0] = 1;
     EXPECT_EQ(table.GetAddress(), 9);
