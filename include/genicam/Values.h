@@ -88,7 +88,8 @@ protected:
 };
 
 /// Float and FloatReg nodes. Limits and lists behave as those of IInteger. The increment is advice: a value between
-/// two steps is taken, as few steps can be hit exactly.
+/// two steps is taken, as few steps can be hit exactly. A float whose value lies in an integer node is rounded to the
+/// nearest integer, which a verified write then checks against the increment of that node.
 class KOVRA_API IFloat : public virtual IValue {
 public:
     virtual void SetValue(double value, bool verify = true) = 0;
