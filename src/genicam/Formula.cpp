@@ -46,6 +46,7 @@ enum class Formula::Code : uint8_t {
     Multiply,
     Divide,
     Remainder,
+    Power,
     // These two become jumps and never reach the machine.
     LogicalOr,
     LogicalAnd,
@@ -74,6 +75,7 @@ private:
 
     static constexpr int kConditional = 0;
     static constexpr int kUnary = 11;
+    static constexpr int kPower = 12;
     // The longer symbols come first, as the shorter ones begin them.
     static constexpr Operator kOperators[] = {
         {"||", 1, Code::LogicalOr},
@@ -83,6 +85,7 @@ private:
         {">=", 7, Code::GreaterOrEqual},
         {"<<", 8, Code::ShiftLeft},
         {">>", 8, Code::ShiftRight},
+        {"**", kPower, Code::Power},
         {"|", 3, Code::Or},
         {"^", 4, Code::Xor},
         {"&", 5, Code::And},
@@ -126,7 +129,8 @@ private:
         } else if (binary.code == Code::LogicalAnd) {
             Branch(truthOfRightSide, [&] { Emit(Code::Constant, 0); });
         } else {
-            Expression(binary.precedence + 1);
+            // Powers group from the right: 2 ** 3 ** 2 is 2 ** 9.
+            Expression(binary.code == Code::Power ? binary.precedence : binary.precedence + 1);
             Emit(binary.code);
         }
     }
@@ -245,6 +249,9 @@ int64_t Formula::Evaluate(const int64_t* values) const {
 }
 
 int64_t Formula::Apply(Code code, int64_t left, int64_t right) const {
+    if (code == Code::Power) {
+        return Power(left, right);
+    }
     if ((code == Code::Divide || code == Code::Remainder) && right == 0) {
         GENICAM_THROW(RuntimeException, "Division by zero in the formula of node '%s'.", m_owner->Name());
     }
@@ -273,6 +280,25 @@ int64_t Formula::Apply(Code code, int64_t left, int64_t right) const {
         case Code::Divide: return right == -1 ? static_cast<int64_t>(0 - a) : left / right;
         default: return right == -1 ? 0 : left % right;
     }
+}
+
+int64_t Formula::Power(int64_t base, int64_t exponent) const {
+    if (exponent < 0) {
+        // The whole part of 1 / base**-exponent.
+        if (base == 0) {
+            GENICAM_THROW(RuntimeException, "Division by zero in the formula of node '%s'.", m_owner->Name());
+        }
+        return base == 1 ? 1 : base == -1 ? (exponent % 2 == 0 ? 1 : -1) : 0;
+    }
+    // Wraps around as multiplication does; squaring takes at most 63 steps whatever the exponent.
+    uint64_t result = 1;
+    for (auto factor = static_cast<uint64_t>(base), rest = static_cast<uint64_t>(exponent); rest != 0; rest >>= 1) {
+        if ((rest & 1) != 0) {
+            result *= factor;
+        }
+        factor *= factor;
+    }
+    return static_cast<int64_t>(result);
 }
 
 }  // namespace GenApi

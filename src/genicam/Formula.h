@@ -33,6 +33,7 @@ private:
     };
 
     int64_t Apply(Code code, int64_t left, int64_t right) const;
+    int64_t Power(int64_t base, int64_t exponent) const;
 
     const BaseNode* m_owner = nullptr;
     std::vector<Step> m_steps;

@@ -42,6 +42,9 @@ TEST(Formula, OperatorsBindAsInC) {
         {"(Z ? A / Z : 5) + (Z && A / Z) + (A || A / Z)", 6},
         {"0x7FFFFFFFFFFFFFFF + 1", kMin},
         {"0x8000000000000000 / -1 + 0x8000000000000000 % -1", kMin},
+        {"2 ** 3 ** 2 + -2 ** 2 * 3", 500},
+        {"A ** 0 + 2 ** -1 + (-1) ** -3 + 1 ** -A", 1},
+        {"3 ** 40 - 3 ** 20 * 3 ** 20 + 2 ** 64 + (-2) ** 63", kMin},
         {Repeat("1+(", 127) + "1" + Repeat(")", 127), 128},
         {Repeat("(A = 5) ? 1 : (", 120) + "2" + Repeat(")", 120), 2},
         {Repeat("1+", 20'000) + "0", 20'000},
@@ -55,6 +58,8 @@ TEST(Formula, FaultsNameTheNodeAndTheCause) {
     const std::pair<std::string, const char*> cases[] = {
         {"A / Z", "Division by zero"},
         {"A % Z", "Division by zero"},
+        {"Z ** -1", "Division by zero"},
+        {"2 **", "lacks an operand"},
         {"1 << 64", "Shift by 64"},
         {"1 >> -1", "Shift by -1"},
         {"", "lacks an operand"},
