@@ -3,6 +3,8 @@
 
 #include <kovra/FloatParameter.h>
 
+#include "parameters/PercentOfRange.h"
+
 namespace Kovra {
 namespace {
 
@@ -19,16 +21,6 @@ double Clipped(double value, const Range& range) { return value < range.min ? ra
 // The width of a range need not be finite, so it is never computed.
 double ValueAtFraction(const Range& range, double fraction) {
     return Clipped((range.min - fraction * range.min) + fraction * range.max, range);
-}
-
-void SetFloatPercentOfRange(GenApi::IFloat& node, double percent) {
-    if (percent <= 0.0) {
-        node.SetValue(node.GetMin());
-    } else if (percent >= 100.0) {
-        node.SetValue(node.GetMax());
-    } else {
-        node.SetValue(ValueAtFraction(RangeOf(node), percent / 100.0));
-    }
 }
 
 }  // namespace
@@ -90,20 +82,16 @@ double CFloatParameter::GetValueOrDefault(double defaultValue) { return AllowsRe
 
 double CFloatParameter::GetValuePercentOfRange() {
     GenApi::IFloat& node = Attached("GetValuePercentOfRange");
-    const auto [min, max] = RangeOf(node);
+    const Range range = RangeOf(node);
     const double value = node.GetValue();
-    if (min == max || value == max) {
-        return 100.0;
-    }
-    if (value == min) {
-        return 0.0;
-    }
     // Halved, so that the differences stay finite in the widest range. What is not a number stays so.
-    return std::clamp((value * 0.5 - min * 0.5) / (max * 0.5 - min * 0.5) * 100.0, 0.0, 100.0);
+    return PercentOfRange(value, range.min, range.max,
+                          [&] { return (value * 0.5 - range.min * 0.5) / (range.max * 0.5 - range.min * 0.5); });
 }
 
 void CFloatParameter::SetValuePercentOfRange(double percentOfRange) {
-    SetFloatPercentOfRange(Attached("SetValuePercentOfRange"), percentOfRange);
+    GenApi::IFloat& node = Attached("SetValuePercentOfRange");
+    SetPercentOfRange(node, percentOfRange, [&](double fraction) { return ValueAtFraction(RangeOf(node), fraction); });
 }
 
 bool CFloatParameter::TrySetValuePercentOfRange(double percentOfRange) {

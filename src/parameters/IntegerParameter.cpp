@@ -5,6 +5,8 @@
 
 #include <kovra/IntegerParameter.h>
 
+#include "parameters/PercentOfRange.h"
+
 namespace Kovra {
 namespace {
 
@@ -53,16 +55,6 @@ int64_t NearestToFraction(const Limits& limits, double fraction) {
     const auto min = static_cast<double>(limits.min);
     const auto max = static_cast<double>(limits.max);
     return Corrected(Rounded((min - min * fraction) + max * fraction), limits, IntegerValueCorrection_Nearest);
-}
-
-void SetIntegerPercentOfRange(GenApi::IInteger& node, double percent) {
-    if (percent <= 0.0) {
-        node.SetValue(node.GetMin());
-    } else if (percent >= 100.0) {
-        node.SetValue(node.GetMax());
-    } else {
-        node.SetValue(NearestToFraction(LimitsOf(node), percent / 100.0));
-    }
 }
 
 }  // namespace
@@ -122,17 +114,13 @@ double CIntegerParameter::GetValuePercentOfRange() {
     const int64_t min = node.GetMin();
     const int64_t max = node.GetMax();
     const int64_t value = node.GetValue();
-    if (min == max || value == max) {
-        return 100.0;
-    }
-    if (value == min) {
-        return 0.0;
-    }
-    return std::clamp(Difference(min, value) / Difference(min, max) * 100.0, 0.0, 100.0);
+    return PercentOfRange(value, min, max, [&] { return Difference(min, value) / Difference(min, max); });
 }
 
 void CIntegerParameter::SetValuePercentOfRange(double percentOfRange) {
-    SetIntegerPercentOfRange(Attached("SetValuePercentOfRange"), percentOfRange);
+    GenApi::IInteger& node = Attached("SetValuePercentOfRange");
+    SetPercentOfRange(node, percentOfRange,
+                      [&](double fraction) { return NearestToFraction(LimitsOf(node), fraction); });
 }
 
 bool CIntegerParameter::TrySetValuePercentOfRange(double percentOfRange) {
