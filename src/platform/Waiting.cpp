@@ -1,7 +1,9 @@
 // The waits, from the side of the thread that waits.
 
 #include <algorithm>
+#include <array>
 #include <functional>
+#include <optional>
 
 #include "platform/Waitable.h"
 
