@@ -11,7 +11,8 @@ class BaseNode;
 
 /// An integer expression, compiled once into the steps of a stack machine.
 ///
-/// The operators and their precedence are those of C, except that equality is "=" and "<>". Arithmetic wraps around.
+/// The operators and their precedence are those of C, except that equality is "=" and "<>", and that "**" raises to a
+/// power: it binds more tightly than a sign, and groups from the right. Arithmetic wraps around.
 class Formula {
 public:
     Formula() = default;
@@ -20,7 +21,8 @@ public:
     Formula(const BaseNode& owner, std::string_view text, std::span<const std::string_view> variables);
 
     /// \p values are those of the variables, in the same order.
-    /// \throws RuntimeException for a division by zero, or a shift by less than 0 or more than 63.
+    /// \throws RuntimeException for a division by zero, 0 to a negative power included, or a shift by less than 0 or
+    /// more than 63.
     int64_t Evaluate(const int64_t* values) const;
 
 private:
