@@ -18,7 +18,7 @@ constexpr char kCacheVariable[] = "GENICAM_CACHE_V3_5";
 constexpr size_t kMaxFolderLength = 259;
 
 /// Empty when there is none.
-std::string GetDefaultGenICamCacheDir() {
+std::string DefaultCacheFolder() {
     const std::string base = Platform::CacheFolder();
     const std::string folder = (fs::path(base) / "GenICam" / "xml" / "cache").string();
     return base.empty() || folder.size() > kMaxFolderLength ? std::string() : folder;
@@ -41,7 +41,7 @@ void InstallDefaultFolder(const std::string& folder) {
 void SetupGenICamCache() {
     std::string folder;
     if (!QueryEnvironmentVariable(kCacheVariable, folder)) {
-        folder = GetDefaultGenICamCacheDir();
+        folder = DefaultCacheFolder();
         if (folder.empty()) {
             StartStopLog().warn("Could not build default GenICam cache directory name. GenICam cache won't be used.");
             return;
