@@ -36,6 +36,4 @@ GenApi::INodeMap* CreateNodeMapFromResource(const char* name);
 /// The provider of the files that the build embeds from resources/.
 const void* FindEmbeddedFile(const char* name, size_t* size);
 
-extern const ResourceProviderRegistration g_embeddedFileProvider;
-
 }  // namespace Kovra
