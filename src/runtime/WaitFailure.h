@@ -21,6 +21,13 @@ inline void ThrowIfFailed(Platform::WaitError error) {
     }
 }
 
+/// The same for a step on one handle, which the message names, as in "closing wait object handle".
+inline void ThrowIfFailed(Platform::WaitError error, const char* step, void* handle) {
+    if (error != Platform::WaitError::None) {
+        GENICAM_THROW(RuntimeException, "Error 0x%08x %s %#010x", Number(error), step, Number(handle));
+    }
+}
+
 inline EWaitExResult Outcome(Platform::WaitResult result) {
     ThrowIfFailed(result.error);
     return result.signaled ? WaitExResult_Signaled : WaitExResult_Timeout;

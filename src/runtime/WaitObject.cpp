@@ -29,10 +29,8 @@ WaitObject& WaitObject::operator=(const WaitObject& other) {
         return *this;
     }
     WaitObject copy(other);
-    const WaitError error = IsValid() ? Platform::CloseWaitHandle(m_handle) : WaitError::None;
-    if (error != WaitError::None) {
-        GENICAM_THROW(RuntimeException, "Error 0x%08x closing wait object handle %#010x", Number(error),
-                      Number(m_handle));
+    if (IsValid()) {
+        ThrowIfFailed(Platform::CloseWaitHandle(m_handle), "closing wait object handle", m_handle);
     }
     m_handle = std::exchange(copy.m_handle, nullptr);
     return *this;
