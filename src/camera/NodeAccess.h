@@ -20,8 +20,7 @@ inline bool GetBooleanValueOrDefault(GenApi::INodeMap* nodeMap, const char* name
 
 /// Whether there is such a node and it can be read or written now.
 inline bool IsNodeAvailable(GenApi::INodeMap* nodeMap, const char* name) {
-    const GenApi::INode* node = nodeMap != nullptr ? nodeMap->GetNode(name) : nullptr;
-    return node != nullptr && GenApi::IsAvailable(node->GetAccessMode());
+    return GenApi::IsAvailable(nodeMap != nullptr ? nodeMap->GetNode(name) : nullptr);
 }
 
 }  // namespace Kovra
