@@ -1,5 +1,7 @@
 #include "camera/CameraEventMetaData.h"
 
+#include <utility>
+
 #include "camera/CameraLog.h"
 
 namespace Kovra {

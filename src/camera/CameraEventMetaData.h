@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <utility>
 
 #include <genicam/NodeMap.h>
 #include <kovra/Types.h>

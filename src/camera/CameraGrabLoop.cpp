@@ -1,11 +1,14 @@
 // The thread that retrieves for a client that has chosen GrabLoop_Camera.
 
+#include <optional>
+#include <string>
 #include <system_error>
 
 #include <kovra/ThreadPriority.h>
 
 #include "camera/CameraLog.h"
 #include "camera/InstantCameraImpl.h"
+#include "runtime/CurrentException.h"
 
 namespace Kovra {
 namespace {

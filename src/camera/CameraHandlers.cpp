@@ -1,9 +1,12 @@
 // The camera's three registries of handlers, each under its lock.
 
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "camera/CameraLog.h"
 #include "camera/InstantCameraImpl.h"
+#include "runtime/CurrentException.h"
 
 namespace Kovra {
 namespace {

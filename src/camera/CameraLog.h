@@ -2,10 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
-#include <string>
 
-#include "runtime/CurrentException.h"
 #include "runtime/Log.h"
 #include "runtime/RunGuarded.h"
 

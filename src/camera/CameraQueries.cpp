@@ -1,5 +1,7 @@
 // What a camera answers about itself and its device, and the client's values that it keeps.
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include <kovra/DeviceClass.h>
@@ -7,6 +9,7 @@
 
 #include "camera/CameraLog.h"
 #include "camera/InstantCameraImpl.h"
+#include "runtime/CurrentException.h"
 
 namespace Kovra {
 namespace {

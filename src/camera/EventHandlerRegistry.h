@@ -10,6 +10,7 @@
 
 #include "camera/CameraLog.h"
 #include "camera/RegisteredEventHandler.h"
+#include "runtime/CurrentException.h"
 
 namespace Kovra {
 

@@ -7,6 +7,7 @@
 
 #include "camera/CameraLog.h"
 #include "camera/HandlerKinds.h"
+#include "runtime/CurrentException.h"
 
 namespace Kovra {
 
