@@ -1,3 +1,5 @@
+#include <vector>
+
 #include <kovra/DeviceClass.h>
 
 #include "camera/Rig.h"

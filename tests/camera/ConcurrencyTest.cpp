@@ -1,6 +1,7 @@
 // Against the emulator: the fakes note every call under one lock, which would order threads that the camera does not.
 
 #include <deque>
+#include <mutex>
 
 #include "camera/Rig.h"
 #include "camera/SmallCamera.h"

@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <optional>
 
 #include "camera/Rig.h"
 #include "support/EmulatedCamera.h"

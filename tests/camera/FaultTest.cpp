@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <atomic>
 #include <map>
+#include <optional>
+#include <vector>
 
 #include "camera/Rig.h"
 

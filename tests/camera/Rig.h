@@ -4,11 +4,8 @@
 #include <functional>
 #include <future>
 #include <memory>
-#include <mutex>
-#include <optional>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include <gmock/gmock.h>
 

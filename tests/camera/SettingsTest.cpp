@@ -1,5 +1,4 @@
 #include <genicam/Pointer.h>
-#include <kovra/CommandParameter.h>
 #include <kovra/EnumParameter.h>
 #include <kovra/ThreadPriority.h>
 

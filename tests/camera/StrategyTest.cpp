@@ -1,3 +1,5 @@
+#include <vector>
+
 #include "camera/Rig.h"
 
 namespace Kovra::Test {

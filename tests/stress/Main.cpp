@@ -1,12 +1,12 @@
 // Drives emulated cameras from several threads through random operations, and reports what the process holds.
 // Usage: kovra_stress --seconds N | --images N
 
-#include <algorithm>
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <list>
 #include <string_view>
 #include <thread>
