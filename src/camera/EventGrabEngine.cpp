@@ -30,14 +30,12 @@ void CEventGrabEngine::Start(IEventGrabber* grabber) {
     }
 }
 
-bool CEventGrabEngine::Stop() {
-    if (m_grabber == nullptr) {
-        return false;
+void CEventGrabEngine::Stop() {
+    if (m_grabber != nullptr) {
+        RunGuarded("closing the event grabber", [&] { m_grabber->Close(); });
+        m_grabber = nullptr;
+        m_record = {};
     }
-    RunGuarded("closing the event grabber", [&] { m_grabber->Close(); });
-    m_grabber = nullptr;
-    m_record = {};
-    return true;
 }
 
 void CEventGrabEngine::DeliverPendingEvents() {

@@ -17,8 +17,7 @@ public:
 
     /// Opens \p grabber. Does nothing without a grabber or an adapter.
     void Start(IEventGrabber* grabber);
-    /// Answers whether it was running.
-    bool Stop();
+    void Stop();
 
     /// Null unless it is running.
     const WaitObject* GetWaitObject() const { return m_grabber != nullptr ? &m_grabber->GetWaitObject() : nullptr; }
