@@ -6,6 +6,7 @@
 
 #include <kovra/GrabResultPtr.h>
 
+#include "imagedata/BlankImage.h"
 #include "imagedata/GrabResultDataImpl.h"
 #include "imagedata/GrabResultPtrImpl.h"
 #include "imagedata/Payloads.h"
@@ -33,13 +34,6 @@ public:
 };
 
 const IImage& AsImage(const CGrabResultPtr& pointer) { return pointer; }
-
-void ExpectBlank(const IImage& image) {
-    size_t stride = 0;
-    EXPECT_FALSE(image.IsValid() || image.GetStride(stride) || image.GetBuffer() != nullptr);
-    EXPECT_EQ(image.GetPixelType(), PixelType_Undefined);
-    EXPECT_EQ(image.GetWidth() + image.GetHeight() + image.GetPaddingX() + image.GetImageSize(), 0U);
-}
 
 /// Hands out one result object again and again, as a camera does.
 class GrabResultPtr : public testing::Test {

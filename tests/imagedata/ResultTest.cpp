@@ -4,6 +4,7 @@
 
 #include <kovra/Result.h>
 
+#include "imagedata/BlankImage.h"
 #include "imagedata/Payloads.h"
 #include "support/AllocationCounter.h"
 #include "support/Throws.h"
@@ -44,11 +45,7 @@ TEST(GrabResult, ImageIsBlankUnlessTheRecordDescribesOne) {
     for (const Change& flaw : flaws) {
         GrabResult record = MakeRecord(buffer);
         flaw(record.Fields());
-        const auto image = record.GetImage();
-        size_t stride = 0;
-        EXPECT_FALSE(image.IsValid() || image.GetStride(stride) || image.GetBuffer() != nullptr);
-        EXPECT_EQ(image.GetPixelType(), PixelType_Undefined);
-        EXPECT_EQ(image.GetWidth() + image.GetHeight() + image.GetPaddingX() + image.GetImageSize(), 0U);
+        ExpectBlank(record.GetImage());
     }
 }
 
