@@ -40,7 +40,7 @@ public:
     }
 
 private:
-    std::mutex m_mutex;
+    std::mutex m_mutex;  // Guards m_tokens.
     std::condition_variable m_filled;
     boost::circular_buffer<int> m_tokens{64};
 };

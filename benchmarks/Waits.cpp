@@ -44,7 +44,7 @@ public:
     }
 
 private:
-    std::mutex m_mutex;
+    std::mutex m_mutex;  // Guards m_signaled.
     std::condition_variable m_changed;
     bool m_signaled = false;
 };
