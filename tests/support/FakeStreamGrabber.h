@@ -67,6 +67,7 @@ private:
 
     CallScript& m_script;
     std::atomic<bool> m_isOpen = false;
+    // Only ever tried, never waited for: a call about a buffer that finds it held overlaps another one.
     std::mutex m_bufferCall;
 
     // Guards all that follows.
