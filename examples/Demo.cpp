@@ -57,6 +57,10 @@ CGrabResultPtr Grab(CInstantCamera& camera) {
         last = result;
     }
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    if (!last) {
+        std::cout << "No image arrived\n";
+        return last;
+    }
 
     // The camera numbers every image that it takes, whether it arrives or not.
     const uint64_t lost = last->GetBlockID() - first->GetBlockID() + 1 - grabbed - failed;
