@@ -144,8 +144,7 @@ GenApi::IEnumEntry* CEnumParameter::GetEntry(const Table_t& table, size_t index)
 }
 
 bool CEnumParameter::IsSettable(const gcstring& value) {
-    const GenApi::IEnumEntry* entry = AllowsWriting() ? GetEntryByName(value) : nullptr;
-    return entry != nullptr && GenApi::IsAvailable(entry->GetAccessMode());
+    return AllowsWriting() && GenApi::IsAvailable(GetEntryByName(value));
 }
 
 }  // namespace Kovra
