@@ -182,6 +182,17 @@ WideSize SizeOfEqualPlanes(const PixelFormat& format, uint64_t bitsPerRow, uint3
     return paddingX == 0 ? WholeBytes(rows * bitsPerRow) : rows * (WholeBytes(bitsPerRow) + paddingX);
 }
 
+// The bits of one unpadded row of one plane.
+uint64_t ComputeBitsPerRow(EPixelType pixelType, uint32_t width) {
+    RejectNegative(width, "width");
+    const uint32_t bitsPerPixel = BitPerPixel(pixelType);
+    const PixelFormat& format = FormatOf(pixelType);
+    if (HasUnequalPlanes(format)) {
+        GENICAM_THROW(InvalidArgumentException, "Cannot compute stride. The image planes are of different sizes.");
+    }
+    return uint64_t{bitsPerPixel / EqualPlaneCount(format)} * width;
+}
+
 }  // namespace
 
 uint32_t BitDepth(EPixelType pixelType) { return Defined(FormatOf(pixelType).bitDepth, "Bit depth", pixelType); }
@@ -195,16 +206,6 @@ uint32_t SamplesPerPixel(EPixelType pixelType) {
 }
 
 bool IsKnownPixelType(EPixelType pixelType) { return FormatOf(pixelType).type != PixelType_Undefined; }
-
-uint64_t ComputeBitsPerRow(EPixelType pixelType, uint32_t width) {
-    RejectNegative(width, "width");
-    const uint32_t bitsPerPixel = BitPerPixel(pixelType);
-    const PixelFormat& format = FormatOf(pixelType);
-    if (HasUnequalPlanes(format)) {
-        GENICAM_THROW(InvalidArgumentException, "Cannot compute stride. The image planes are of different sizes.");
-    }
-    return uint64_t{bitsPerPixel / EqualPlaneCount(format)} * width;
-}
 
 bool ComputeStride(size_t& strideBytes, EPixelType pixelType, uint32_t width, size_t paddingX) {
     if (pixelType == PixelType_Undefined || HasUnequalPlanes(FormatOf(pixelType))) {
