@@ -1,5 +1,6 @@
 #pragma once
 
+#include <genicam/Export.h>
 #include <kovra/Parameter.h>
 
 namespace Kovra {

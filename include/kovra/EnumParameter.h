@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <genicam/Export.h>
 #include <kovra/Parameter.h>
 
 namespace Kovra {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <genicam/Export.h>
 #include <genicam/Node.h>
 #include <kovra/Types.h>
 

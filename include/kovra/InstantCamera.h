@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include <genicam/Export.h>
 #include <genicam/Lock.h>
 #include <genicam/NodeMap.h>
 #include <kovra/BufferFactory.h>

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <memory>
 
+#include <genicam/Export.h>
 #include <kovra/InstantCamera.h>
 
 namespace Kovra {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <genicam/Export.h>
 #include <genicam/Lock.h>
 #include <kovra/WaitObject.h>
 

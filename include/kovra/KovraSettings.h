@@ -1,5 +1,6 @@
 #pragma once
 
+#include <genicam/Export.h>
 #include <kovra/Types.h>
 
 namespace Kovra {

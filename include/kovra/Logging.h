@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdint>
 
+#include <genicam/Export.h>
 #include <genicam/Log.h>
 #include <kovra/Types.h>
 

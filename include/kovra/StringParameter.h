@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include <genicam/Export.h>
 #include <kovra/Parameter.h>
 
 namespace Kovra {

@@ -4,7 +4,6 @@
 /// The strings and exceptions of the GenICam layer, under the names that the library uses.
 
 #include <genicam/Exception.h>
-#include <genicam/Export.h>
 #include <genicam/String.h>
 
 namespace Kovra {

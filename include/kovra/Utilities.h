@@ -5,6 +5,7 @@
 
 #include <cstddef>
 
+#include <genicam/Export.h>
 #include <genicam/NodeMap.h>
 #include <kovra/Types.h>
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include <genicam/Export.h>
 #include <kovra/WaitObject.h>
 
 namespace Kovra {
