@@ -3,8 +3,9 @@
 /// \file
 /// The typed interfaces of nodes.
 ///
-/// Every read throws AccessException unless the node is readable. With \c verify it also checks the value against
-/// the node's limits; with \c ignoreCache it goes to the port even if a register has the value cached.
+/// Every read throws AccessException unless the node is readable. With \c verify it also throws OutOfRangeException for
+/// a value outside the node's limits or off an integer's increment; with \c ignoreCache it goes to the port even if a
+/// register has the value cached.
 ///
 /// A write with \c verify throws AccessException unless the node is writable, and OutOfRangeException for a value
 /// outside the limits or off an integer's increment. Without, it checks none of that: this is how the owner of a map
@@ -132,7 +133,9 @@ public:
 
 /// A choice among named integers. As text: the symbolic name of the current entry.
 /// Writing throws InvalidArgumentException for a value that no entry has and, with \c verify, AccessException for
-/// that of an entry which is not available.
+/// that of an entry which is not available. Reading the name, or reading with \c verify, throws RuntimeException
+/// while the node holds a value that no entry has; a verified read throws AccessException while the current entry is
+/// not available.
 class KOVRA_API IEnumeration : public virtual IValue {
 public:
     /// Replaces the content of \p symbolics by the names of the available entries, in the described order.
@@ -156,7 +159,8 @@ protected:
     IEnumeration& operator=(const IEnumeration&) = default;
 };
 
-/// A switch. As text: "1" or "0"; "true" and "false" are taken too.
+/// A switch. As text: "1" or "0"; "true" and "false" are taken too. A value that is neither the on nor the off value
+/// reads as true, and with \c verify throws OutOfRangeException.
 class KOVRA_API IBoolean : public virtual IValue {
 public:
     virtual void SetValue(bool value, bool verify = true) = 0;
