@@ -85,7 +85,8 @@ public:
                                EGrabLoop loop = GrabLoop_Caller);
     /// Allocates the buffers and starts acquisition. A closed device is opened, and closed again when the grab stops.
     /// First waits for the previous grab loop thread, as IInstantCameraExtensions::JoinGrabLoopThread does.
-    /// \throws RuntimeException if the camera is already grabbing.
+    /// \throws RuntimeException if the camera is already grabbing, if the device has no stream grabber, or for
+    /// GrabStrategy_UpcomingImage on a USB device.
     virtual void StartGrabbing(EGrabStrategy strategy = GrabStrategy_OneByOne, EGrabLoop loop = GrabLoop_Caller);
 
     /// Releases \p grabResult, then waits for the next image. The result keeps its buffer from the camera until its
@@ -93,6 +94,8 @@ public:
     /// \return whether there is a result, successful or not; false at once when not grabbing, or when the grab stops.
     /// Also false if another thread shrinks the output queue just as an image was to be taken from it.
     /// \throws TimeoutException after \p timeoutMs, unless \p handling says to return false.
+    /// \throws RuntimeException if another thread is waiting, and while the results held leave none to fill (see
+    /// MaxNumGrabResults and StaticChunkNodeMapPoolSize); the image then waits for a later call.
     /// \throws GenericException if the grab has failed; it is stopped then.
     virtual bool RetrieveResult(unsigned int timeoutMs, CGrabResultPtr& grabResult,
                                 ETimeoutHandling handling = TimeoutHandling_Throw);
@@ -133,6 +136,7 @@ public:
 
     /// Polls the device, holding the camera lock, until it would accept a frame trigger.
     /// \throws RuntimeException unless CanWaitForFrameTriggerReady.
+    /// \throws TimeoutException after \p timeoutMs, unless \p handling says to return false.
     virtual bool WaitForFrameTriggerReady(unsigned int timeoutMs, ETimeoutHandling handling = TimeoutHandling_Throw);
     /// Whether the device can tell that it is ready for a trigger. Sets its "AcquisitionStatusSelector".
     virtual bool CanWaitForFrameTriggerReady() const;
