@@ -48,11 +48,13 @@ public:
     static void DeInitializeLogging();
 
     /// Hands a configuration to the GenICam logger factory, bringing logging up first if there is no factory yet.
+    /// Throws as ILoggerFactory::ConfigureFromString does.
     static void ConfigureLoggingFromString(const GenICam::gcstring& text);
     static void ConfigureLoggingFromString(const char* text);
 
     /// The same with the content of a file. $(NAME) in the path stands for an environment variable.
-    /// \throws RuntimeException if the file cannot be read; the configuration is then unchanged.
+    /// \throws RuntimeException if the file cannot be read or its path names a variable that is not set; the
+    /// configuration is then unchanged.
     static void ConfigureLoggingFromFile(const GenICam::gcstring& path);
     static void ConfigureLoggingFromFile(const char* path);
 

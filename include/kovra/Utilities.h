@@ -22,7 +22,8 @@ enum FolderType : int {
 
 /// One of the library's folders. The first answer that is not empty stands for the life of the process, whatever
 /// happens to the environment, and so does the text pointed to.
-/// \throws GenericException for an unknown type and for a path of more than 259 bytes.
+/// \throws GenericException for an unknown type and for a path of more than 259 bytes, RuntimeException if the library
+/// cannot find its own file.
 KOVRA_API const char* getKovraFolderPath(FolderType type);
 
 /// What separates the paths of a list: ";".
