@@ -102,6 +102,7 @@ public:
 };
 
 /// Registers a callable, of which the node keeps a copy until it lets go of the callback.
+/// \throws InvalidArgumentException for an empty one.
 KOVRA_API CallbackHandle Register(INode& node, std::function<void(INode*)> function,
                                   ECallbackType type = CallbackType_InsideLock);
 
