@@ -36,7 +36,7 @@ private:
     friend class NodeGraph;
     friend class Operation;
 
-    /// False, with the mutex still held, if this is the last release and callbacks wait for it.
+    // False, with the mutex still held, if this is the last release and callbacks wait for it.
     bool UnlockUnlessAwaited() {
         if (--m_depth == 0 && m_awaitedBy != nullptr) {
             return false;

@@ -13,7 +13,7 @@ namespace GenICam {
 /// The text type of every interface: UTF-8 bytes with a terminating zero. Up to 63 bytes need no allocation.
 /// It compares with, and adds to, C strings, std::string and std::string_view. A null pointer is the empty text.
 class KOVRA_API gcstring {
-    /// Either side of an operator, so that each operator exists once.
+    // Either side of an operator, so that each operator exists once.
     struct Operand {
         Operand(const char* text) noexcept : view(text != nullptr ? text : "") {}
         Operand(const std::string& text) noexcept : view(text) {}
