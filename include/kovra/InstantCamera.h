@@ -110,11 +110,12 @@ public:
     /// The number of buffers that the stream grabber holds, ready to be filled.
     virtual size_t GetQueuedBufferCount();
 
-    /// Signalled while a result is ready to be retrieved.
+    /// Signalled while a result is ready to be retrieved. This and the next live as long as the camera.
     virtual const WaitObject& GetGrabResultWaitObject();
     /// Signalled while the camera is not grabbing.
     virtual const WaitObject& GetGrabStopWaitObject();
-    /// Signalled while camera events wait to be processed. \throws RuntimeException if the device is closed.
+    /// Signalled while camera events wait to be processed. It belongs to the device, so copy it to keep it longer.
+    /// \throws RuntimeException if the device is closed.
     virtual const WaitObject& GetCameraEventWaitObject();
 
     /// \name Handlers
