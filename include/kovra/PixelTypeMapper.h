@@ -46,7 +46,7 @@ public:
     static EPixelType GetKovraPixelTypeByName(const String_t& name);
 
     /// Empty if the type has no name in that generation. SFNCVersion_2_0 keeps the legacy names that it does not
-    /// replace.
+    /// replace. The text lives as long as the library is loaded.
     static const char* GetNameByPixelType(EPixelType pixelType, SFNCVersion version);
 
 private:
