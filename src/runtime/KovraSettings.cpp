@@ -5,8 +5,10 @@
 
 #include <kovra/KovraSettings.h>
 #include <kovra/Utilities.h>
+#include <kovra/internal/RegularFile.h>
 
 #include "runtime/SettingsStore.h"
+#include "runtime/StartStopLog.h"
 #include "runtime/XmlNode.h"
 
 namespace Kovra {
@@ -14,14 +16,24 @@ namespace {
 
 constexpr char kFileName[] = "kovra.xml";
 
-// With a separator at its end.
+// A link counts as there even when it leads nowhere.
+bool IsThere(const std::string& path) {
+    boost::system::error_code ignored;
+    return boost::filesystem::exists(boost::filesystem::symlink_status(path, ignored));
+}
+
+// With a separator at its end. A pipe would hold up the start for ever, and a folder cannot be read.
 std::optional<std::string> FindSettingsFolder() {
     const std::string base = getKovraFolderPath(FolderType_Base);
     for (const std::string& folder : {base + "/", base + "/../"}) {
-        boost::system::error_code ignored;
-        if (boost::filesystem::exists(folder + kFileName, ignored)) {
+        const std::string path = folder + kFileName;
+        if (!IsThere(path)) {
+            continue;
+        }
+        if (IsRegularFile(path.c_str())) {
             return folder;
         }
+        StartStopLog().warn("The settings file '%s' is no regular file and is passed over.", path.c_str());
     }
     return std::nullopt;
 }

@@ -9,6 +9,7 @@
 #include <boost/algorithm/string/replace.hpp>
 
 #include <kovra/Utilities.h>
+#include <kovra/internal/RegularFile.h>
 
 #include "runtime/FilePtr.h"
 
@@ -132,7 +133,8 @@ void textFileToString(const gcstring& fileName, gcstring& content) {
     // The two arguments may be one object.
     const std::string name(fileName);
     content = gcstring();
-    const FilePtr file(std::fopen(name.c_str(), "re"));
+    // Opening a pipe would wait for a writer.
+    const FilePtr file(IsRegularFile(name.c_str()) ? std::fopen(name.c_str(), "re") : nullptr);
     if (!file) {
         GENICAM_THROW(RuntimeException, "Failed to open file %s for content transfer to string.", name.c_str());
     }

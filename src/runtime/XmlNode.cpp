@@ -6,6 +6,7 @@
 #include <tinyxml2.h>
 
 #include <kovra/Types.h>
+#include <kovra/internal/RegularFile.h>
 
 namespace Kovra {
 namespace {
@@ -58,6 +59,9 @@ bool CXmlNode::Load(Parse parse, int& error) try {
 }
 
 void CXmlNode::LoadFromFile(const gcstring& path) {
+    if (!IsRegularFile(path.c_str())) {
+        GENICAM_THROW(RuntimeException, "CXmlNode::LoadFromFile %s failed, no regular file", path.c_str());
+    }
     int error = 0;
     if (!Load([&](XMLDocument& document) { return document.LoadFile(path.c_str()); }, error)) {
         GENICAM_THROW(RuntimeException, "CXmlNode::LoadFromFile %s failed, Error=%d", path.c_str(), error);

@@ -113,7 +113,8 @@ TEST(Text, AFileIsReadWholeOrNotAtAll) {
     EXPECT_THROWS_WITH(textFileToString(name + "/%s", content), RuntimeException,
                        "Failed to open file " + name + "/%s for content transfer to string.");
     EXPECT_EQ(content, "");
-    EXPECT_THROWS_WITH(textFileToString(name, content), RuntimeException, "Failed to read file " + name + " for");
+    // A folder, like a pipe, is not even opened.
+    EXPECT_THROWS_WITH(textFileToString(name, content), RuntimeException, "Failed to open file " + name + " for");
 }
 
 }  // namespace

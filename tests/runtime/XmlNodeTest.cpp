@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/XmlNode.h"
+#include "support/NotAFile.h"
 #include "support/TempDir.h"
 #include "support/Throws.h"
 
@@ -54,9 +55,17 @@ TEST(XmlNode, LoadingLeavesCopiesAloneAndAFailureTheHandleToo) {
     node.LoadFromFile(folder.Write("相机/a.xml", "<second/>").string());
 
     EXPECT_THROWS_WITH(node.LoadFromString("<a>"), RuntimeException, "CXmlNode::LoadFromString failed, Error=");
-    for (const std::string path : {folder.Path(), folder.Path() / "missing"}) {
-        EXPECT_THROWS_WITH(node.LoadFromFile(path), RuntimeException, "LoadFromFile " + path + " failed, Error=");
+    const std::string path = folder.Path() / "b.xml";
+    EXPECT_THROWS_WITH(node.LoadFromFile(path), RuntimeException, "LoadFromFile " + path + " failed, no regular file");
+    for (const NotAFileKind kind : kNotAFileKinds) {
+        const NotAFile standIn(kind, path);
+        EXPECT_THROWS_WITH(node.LoadFromFile(path), RuntimeException,
+                           "LoadFromFile " + path + " failed, no regular file")
+            << NameOf(kind);
+        EXPECT_FALSE(standIn.WasOpened()) << NameOf(kind);
     }
+    folder.Write("b.xml", "<b");
+    EXPECT_THROWS_WITH(node.LoadFromFile(path), RuntimeException, "LoadFromFile " + path + " failed, Error=");
     EXPECT_EQ(copy.GetName(), "first");
     EXPECT_EQ(node.GetName(), "second");
 }
