@@ -13,6 +13,7 @@
 #include <genicam/Exception.h>
 #include <kovra/Utilities.h>
 #include <kovra/internal/ConfigFileRegistryImpl.h>
+#include <kovra/internal/RegularFile.h>
 
 #include "runtime/Log.h"
 #include "runtime/Resources.h"
@@ -26,7 +27,7 @@ namespace fs = boost::filesystem;
 // The name comes first, so that an unrelated entry that cannot be examined does no harm.
 bool IsRulesFile(const fs::directory_entry& entry) {
     const std::string name = entry.path().filename().string();
-    return boost::istarts_with(name, "Rules") && boost::iends_with(name, ".xml") && fs::is_regular_file(entry.status());
+    return boost::istarts_with(name, "Rules") && boost::iends_with(name, ".xml") && IsRegularFile(entry.path().c_str());
 }
 
 std::vector<std::string> ListRulesFiles(const fs::path& folder) {
