@@ -9,6 +9,7 @@
 
 #include <genicam/Exception.h>
 #include <kovra/Utilities.h>
+#include <kovra/internal/RegularFile.h>
 
 #include "runtime/Log.h"
 #include "transport/FirstFailure.h"
@@ -47,6 +48,11 @@ void TlLibraryList::Scan(const char* folder, TlInfoList& offers) {
     // The folder is not searched again once a plug-in is loaded, so stopping early would hide the rest for good.
     FirstFailure failure;
     for (const std::string& path : FindPlugInFiles(std::string(folder) + getKovraPathSeperator())) {
+        // The loader would wait for ever on a pipe.
+        if (!IsRegularFile(path.c_str())) {
+            KOVRA_LOG(TlFactory, Warning, "TL lib '%s' is no regular file and won't be used.", path.c_str());
+            continue;
+        }
         // Declared outside the try block, because it must outlive an exception of the plug-in.
         auto library = std::make_unique<TlLibHelper>();
         try {
