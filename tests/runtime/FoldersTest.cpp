@@ -6,7 +6,7 @@
 
 #include <kovra/Utilities.h>
 
-#include "MovedLibrary.h"
+#include "support/MovedLibrary.h"
 #include "support/Throws.h"
 
 namespace Kovra::Test {

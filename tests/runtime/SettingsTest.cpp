@@ -6,7 +6,7 @@
 #include <kovra/KovraBase.h>
 #include <kovra/KovraSettings.h>
 
-#include "MovedLibrary.h"
+#include "support/MovedLibrary.h"
 
 namespace Kovra::Test {
 namespace {
