@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <boost/filesystem/operations.hpp>
@@ -17,7 +18,11 @@
 namespace Kovra {
 namespace {
 
-// Sorted, so that which of two plug-ins wins does not depend on the file system.
+constexpr std::string_view kPlugInPrefix = "Kovra";
+constexpr std::string_view kPlugInSuffix = "_v12_TL.dll";
+
+// Sorted, so that which of two plug-ins wins does not depend on the file system. A name that merely extends another,
+// such as that of a backup copy, comes after it.
 std::vector<std::string> FindPlugInFiles(const std::string& folderWithSeparator) {
     namespace fs = boost::filesystem;
     std::vector<std::string> paths;
@@ -25,21 +30,46 @@ std::vector<std::string> FindPlugInFiles(const std::string& folderWithSeparator)
     for (fs::directory_iterator entry(folderWithSeparator, error), end; !error && entry != end;
          entry.increment(error)) {
         const std::string name = entry->path().filename().string();
-        if (name.starts_with("Kovra") && name.ends_with("_v12_TL.dll")) {
+        if (name.starts_with(kPlugInPrefix) && name.ends_with(kPlugInSuffix)) {
             paths.push_back(folderWithSeparator + name);
         }
     }
-    std::sort(paths.begin(), paths.end());
+    const auto stem = [](std::string_view path) { return path.substr(0, path.size() - kPlugInSuffix.size()); };
+    std::sort(paths.begin(), paths.end(), [&](const auto& a, const auto& b) { return stem(a) < stem(b); });
     return paths;
 }
 
-// A list of its own for each call, so that a plug-in which fails half way leaves nothing behind.
-void AppendOffersOf(const TlLibHelper& library, TlInfoList& offers) {
+bool IsOffered(const CTlInfo& layer, const TlInfoList& offers) {
+    return std::any_of(offers.begin(), offers.end(),
+                       [&](const CTlInfo& offer) { return offer.GetFullName() == layer.GetFullName(); });
+}
+
+// A list of its own for each call, so that a plug-in which fails half way leaves nothing behind. A layer that is
+// offered already, by a copy of the same plug-in for instance, is left out, or the factory would ask it twice; the
+// layers left out are returned.
+TlInfoList AppendOffersOf(const TlLibHelper& library, TlInfoList& offers) {
     TlInfoList own;
     library.GetTlInfoList(own, true);
+    TlInfoList duplicates;
     for (const CTlInfo& offer : own) {
-        offers.push_back(offer);
+        if (IsOffered(offer, offers)) {
+            duplicates.push_back(offer);
+        } else {
+            offers.push_back(offer);
+        }
     }
+    return duplicates;
+}
+
+// Whether the library has something of its own to offer.
+bool AppendOffersLoggingDuplicates(const TlLibHelper& library, TlInfoList& offers) {
+    const size_t before = offers.size();
+    const TlInfoList duplicates = AppendOffersOf(library, offers);
+    for (const CTlInfo& duplicate : duplicates) {
+        KOVRA_LOG(TlFactory, Warning, "TL lib '%s' is a duplicate: its transport layer '%s' is offered already.",
+                  library.Path().c_str(), duplicate.GetFullName().c_str());
+    }
+    return duplicates.empty() || offers.size() > before;
 }
 
 }  // namespace
@@ -56,8 +86,7 @@ void TlLibraryList::Scan(const char* folder, TlInfoList& offers) {
         // Declared outside the try block, because it must outlive an exception of the plug-in.
         auto library = std::make_unique<TlLibHelper>();
         try {
-            if (library->Load(path.c_str())) {
-                AppendOffersOf(*library, offers);
+            if (library->Load(path.c_str()) && AppendOffersLoggingDuplicates(*library, offers)) {
                 m_libraries.usable.push_back(std::move(library));
             }
         } catch (const GenICam::RuntimeException& exception) {

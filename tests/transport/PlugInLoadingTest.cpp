@@ -16,11 +16,14 @@
 namespace Kovra::Test {
 namespace {
 
+using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::Not;
 using testing::StrEq;
 using testing::ThrowsMessage;
+using testing::UnorderedElementsAre;
 
 std::vector<std::string> OfferedClasses() {
     TlInfoList layers(1);
@@ -87,6 +90,36 @@ TEST_F(PlugInLoading, BrokenPlugInsAreLoggedAndDoNotHideTheOthers) {
     EXPECT_THAT(log.Text(),
                 HasSubstr("Could not find required exports in TL lib '" + incomplete + "'. Lib won't be used."));
     EXPECT_THAT(log.Text(), HasSubstr("The driver is missing."));
+}
+
+TEST_F(PlugInLoading, ALayerThatTwoFilesOfferIsAskedOnceAndTheLaterFileIsADuplicate) {
+    const auto original = folder.Install("StandalonePlugIn", "Standalone");
+    const auto copy = folder.Install("StandalonePlugIn", "Standalone.old");
+    ScriptedPlugIn first(folder, "A");
+    first.AddLayer("Net", {"1"});
+    first.AddLayer("Shared", {"2"});
+    ScriptedPlugIn second(folder, "B");
+    second.AddLayer("Shared", {"2"});
+    second.AddLayer("Usb", {"3"});
+
+    const KovraAutoInitTerm kovra;
+    CTlFactory& factory = CTlFactory::GetInstance();
+    const auto eachOnce = UnorderedElementsAre("Usb", "Shared", "Net", "Standalone");
+    EXPECT_THAT(OfferedClasses(), eachOnce) << "while scanning";
+    EXPECT_THAT(OfferedClasses(), eachOnce) << "from the loaded plug-ins";
+    DeviceInfoList devices;
+    EXPECT_EQ(factory.EnumerateDevices(devices), 4);
+    EXPECT_THAT(SerialNumbers(devices), UnorderedElementsAre("1", "2", "3", "77"));
+    factory.DestroyDevice(factory.CreateDevice(CDeviceInfo().SetSerialNumber("77")));
+    factory.DestroyDevice(factory.CreateDevice(CDeviceInfo().SetSerialNumber("2")));
+    EXPECT_THAT(second.TakeCalls(), Not(Contains(HasSubstr("Shared"))));
+
+    EXPECT_TRUE(IsLoaded(original));
+    EXPECT_FALSE(IsLoaded(copy));
+    EXPECT_THAT(log.Text(), HasSubstr("TL lib '" + copy.string() +
+                                      "' is a duplicate: its transport layer 'Layer/Standalone' is offered already."));
+    EXPECT_THAT(log.Text(), HasSubstr("TL lib '" + folder.PathOf("B").string() +
+                                      "' is a duplicate: its transport layer 'Layer/Shared' is offered already."));
 }
 
 TEST_F(PlugInLoading, AForeignExceptionReachesTheCallerOnceAndHidesNothing) {
