@@ -13,6 +13,7 @@
 #include "transport/DeviceFilter.h"
 #include "transport/FirstFailure.h"
 #include "transport/ImplicitTlRefs.h"
+#include "transport/TlLibHelper.h"
 #include "transport/TlLibraryList.h"
 #include "transport/TlMap.h"
 
@@ -100,6 +101,11 @@ void CTlFactory::Terminate() {
 }
 
 void CTlFactory::checkInitialized() const {
+    // The listing is asked for under the lock, and the call would only come round to it again.
+    if (const TlLibHelper* listing = TlLibHelper::ListingOnThisThread()) {
+        GENICAM_THROW(LogicalErrorException, "TL lib '%s' called the TL factory while listing its transport layers.",
+                      listing->Path().c_str());
+    }
     const std::lock_guard lock(m_lock);
     if (!m_map) {
         GENICAM_THROW(LogicalErrorException,

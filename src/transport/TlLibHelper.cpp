@@ -1,11 +1,27 @@
 #include "transport/TlLibHelper.h"
 
+#include <utility>
+
 #include <genicam/Exception.h>
 
 #include "runtime/Log.h"
 
 namespace Kovra {
 namespace {
+
+thread_local const TlLibHelper* t_listing = nullptr;
+
+// Marks the calling thread as inside a plug-in's listing, for as long as it lives.
+class Listing {
+public:
+    explicit Listing(const TlLibHelper& library) : m_outer(std::exchange(t_listing, &library)) {}
+    ~Listing() { t_listing = m_outer; }
+    Listing(const Listing&) = delete;
+    Listing& operator=(const Listing&) = delete;
+
+private:
+    const TlLibHelper* m_outer;
+};
 
 template <class Function>
 Function& Required(Function* function, const char* name) {
@@ -41,8 +57,12 @@ bool TlLibHelper::Load(const String_t& path) {
 }
 
 void TlLibHelper::GetTlInfoList(TlInfoList& list, bool addToList) const {
-    Required(m_getTlInfoList, "Info")(list, addToList);
+    auto& getTlInfoList = Required(m_getTlInfoList, "Info");
+    const Listing listing(*this);
+    getTlInfoList(list, addToList);
 }
+
+const TlLibHelper* TlLibHelper::ListingOnThisThread() { return t_listing; }
 
 ITransportLayer* TlLibHelper::Create(const CTlInfo& info) const { return Required(m_create, "Create")(info); }
 

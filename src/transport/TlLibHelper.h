@@ -17,6 +17,9 @@ public:
     /// Call the exports.
     /// \throws LogicalErrorException unless Load() has succeeded.
     void GetTlInfoList(TlInfoList& list, bool addToList) const;
+
+    /// The plug-in that lists its layers on the calling thread, or null.
+    static const TlLibHelper* ListingOnThisThread();
     ITransportLayer* Create(const CTlInfo& info) const;
     void Destroy(ITransportLayer* layer) const;
 

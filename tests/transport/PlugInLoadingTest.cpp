@@ -1,4 +1,5 @@
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include <gmock/gmock.h>
@@ -120,6 +121,43 @@ TEST_F(PlugInLoading, ALayerThatTwoFilesOfferIsAskedOnceAndTheLaterFileIsADuplic
                                       "' is a duplicate: its transport layer 'Layer/Standalone' is offered already."));
     EXPECT_THAT(log.Text(), HasSubstr("TL lib '" + folder.PathOf("B").string() +
                                       "' is a duplicate: its transport layer 'Layer/Shared' is offered already."));
+}
+
+TEST_F(PlugInLoading, APlugInThatCallsTheFactoryWhileListingIsToldSo) {
+    ScriptedPlugIn plugIn(folder, "A");
+    plugIn.AddLayer("Nested", {"1"});
+    const auto list = plugIn.behaviour.list;
+    const std::function<void()> calls[] = {
+        [] {
+            TlInfoList layers;
+            CTlFactory::GetInstance().EnumerateTls(layers);
+        },
+        [] {
+            DeviceInfoList devices;
+            CTlFactory::GetInstance().EnumerateDevices(devices);
+        },
+        [] { CTlFactory::GetInstance().ReleaseTl(CTlFactory::GetInstance().CreateTl("Nested")); },
+        [] { CTlFactory::GetInstance().DestroyDevice(CTlFactory::GetInstance().CreateFirstDevice()); },
+    };
+    const std::string message =
+        "TL lib '" + folder.PathOf("A").string() + "' called the TL factory while listing its transport layers.";
+
+    const KovraAutoInitTerm kovra;
+    for (const bool loaded : {false, true}) {
+        if (loaded) {
+            plugIn.behaviour.list = list;
+            EXPECT_THAT(OfferedClasses(), ElementsAre("Nested"));
+        }
+        for (const auto& call : calls) {
+            plugIn.behaviour.list = [&](TlInfoList& layers) {
+                list(layers);
+                call();
+            };
+            EXPECT_THROWS_WITH(OfferedClasses(), LogicalErrorException, message)
+                << (loaded ? "once loaded, " : "while scanning, ") << "call " << &call - calls;
+        }
+    }
+    plugIn.behaviour.list = list;
 }
 
 TEST_F(PlugInLoading, AForeignExceptionReachesTheCallerOnceAndHidesNothing) {
