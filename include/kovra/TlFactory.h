@@ -10,6 +10,7 @@
 
 namespace Kovra {
 
+class FirstFailure;
 class ImplicitTlRefs;
 class TlMap;
 
@@ -52,7 +53,8 @@ public:
     /// A description with a device class goes straight to that layer. One without is first looked for on all layers,
     /// which throws when EnumerateDevices() does, and \p options are then not passed on.
     /// \throws RuntimeException when there is no layer for the class, or no matching device, or (except for
-    /// CreateFirstDevice()) more than one.
+    /// CreateFirstDevice()) more than one. When no layer has a matching device but one failed to enumerate, its
+    /// exception comes out instead, as it would with the class.
     IKovraDevice* CreateDevice(const CDeviceInfo& info, const GenICam::gcstring_vector& options) override;
     IKovraDevice* CreateDevice(const CDeviceInfo& info) override;
     IKovraDevice* CreateFirstDevice(const CDeviceInfo& info, const GenICam::gcstring_vector& options) override;
@@ -83,6 +85,12 @@ private:
 
     template <class Operation>
     auto UseLayer(ITransportLayer& layer, Operation operation);
+
+    /// EnumerateDevices(), which also keeps in \p layerFailure the first exception of a layer that failed to enumerate.
+    void EnumerateKeepingFailure(DeviceInfoList& list, const DeviceInfoList& filter, FirstFailure& layerFailure);
+
+    /// The whole description, with its device class, of the device that has the properties of \p wanted.
+    CDeviceInfo FindDevice(const CDeviceInfo& wanted, bool firstOnly);
 
     // Guarded by m_lock, as are the loaded plug-ins and the layers' reference counts. Null while the library is
     // stopped.

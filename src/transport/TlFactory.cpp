@@ -46,31 +46,18 @@ ITransportLayer& RequireLayer(CTlFactory& factory, const String_t& deviceClass) 
     GENICAM_THROW(RuntimeException, "%s", message.c_str());
 }
 
-/// The whole description, with its device class, of the device that has the properties of \p wanted.
-CDeviceInfo FindDevice(CTlFactory& factory, const CDeviceInfo& wanted, bool firstOnly) {
-    DeviceInfoList filter;
-    filter.push_back(wanted);
-    DeviceInfoList found;
-    factory.EnumerateDevices(found, filter);
-    if (found.empty()) {
-        LogAndThrow("No device is available or no device contains the provided device info properties.");
-    }
-    if (found.size() > 1 && !firstOnly) {
-        LogAndThrow("Ambiguous device info properties. " + std::to_string(found.size()) +
-                    " devices match the provided device info properties.");
-    }
-    return found.front();
-}
-
-void EnumerateLoggingFailure(ITransportLayer& layer, DeviceInfoList& list, const DeviceInfoList& filter) {
+void EnumerateLoggingFailure(ITransportLayer& layer, DeviceInfoList& list, const DeviceInfoList& filter,
+                             FirstFailure& layerFailure) {
     try {
         layer.EnumerateDevices(list, filter, true);
     } catch (const GenICam::GenericException& exception) {
         KOVRA_LOG(TlFactory, Warning, "Exception while enumerating %s devices. Error: '%s'",
                   layer.GetTlInfo().GetDeviceClass().c_str(), exception.GetDescription());
+        layerFailure.KeepCurrent();
     } catch (...) {
         KOVRA_LOG(TlFactory, Notice, "Unknown error while enumerating %s devices.",
                   layer.GetTlInfo().GetDeviceClass().c_str());
+        layerFailure.KeepCurrent();
     }
 }
 
@@ -211,18 +198,45 @@ int CTlFactory::EnumerateDevices(DeviceInfoList& list, const DeviceInfoList& fil
     if (!addToList) {
         list.clear();
     }
+    // Here a layer that fails to enumerate is only logged.
+    FirstFailure logged;
+    EnumerateKeepingFailure(list, filter, logged);
+    return AsCount(list.size());
+}
+
+void CTlFactory::EnumerateKeepingFailure(DeviceInfoList& list, const DeviceInfoList& filter,
+                                         FirstFailure& layerFailure) {
     FirstFailure failure;
     TlInfoList offers;
     failure.Try([&] { EnumerateTls(offers); });
     for (const CTlInfo& offer : offers) {
         failure.Try([&] {
             if (ITransportLayer* layer = CreateTl(offer)) {
-                UseLayer(*layer, [&](ITransportLayer& used) { EnumerateLoggingFailure(used, list, filter); });
+                UseLayer(*layer,
+                         [&](ITransportLayer& used) { EnumerateLoggingFailure(used, list, filter, layerFailure); });
             }
         });
     }
     failure.RethrowIfAny();
-    return AsCount(list.size());
+}
+
+CDeviceInfo CTlFactory::FindDevice(const CDeviceInfo& wanted, bool firstOnly) {
+    checkInitialized();
+    DeviceInfoList filter;
+    filter.push_back(wanted);
+    DeviceInfoList found;
+    FirstFailure layerFailure;
+    EnumerateKeepingFailure(found, filter, layerFailure);
+    if (found.empty()) {
+        // The layer's own words say more than that there is nothing, and are what the caller would get with the class.
+        layerFailure.RethrowIfAny();
+        LogAndThrow("No device is available or no device contains the provided device info properties.");
+    }
+    if (found.size() > 1 && !firstOnly) {
+        LogAndThrow("Ambiguous device info properties. " + std::to_string(found.size()) +
+                    " devices match the provided device info properties.");
+    }
+    return found.front();
 }
 
 int CTlFactory::EnumerateDevices(DeviceInfoList& list, bool addToList) {
@@ -262,7 +276,7 @@ IKovraDevice* CTlFactory::InternalCreateDevice(const CDeviceInfo& info, const Ge
             return firstOnly ? layer.CreateFirstDevice(info, options) : layer.CreateDevice(info, options);
         });
     }
-    const CDeviceInfo found = FindDevice(*this, info, firstOnly);
+    const CDeviceInfo found = FindDevice(info, firstOnly);
     return UseLayer(RequireLayer(*this, found.GetDeviceClass()),
                     [&](ITransportLayer& layer) { return layer.CreateDevice(found, {}); });
 }
@@ -275,7 +289,7 @@ void CTlFactory::DestroyDevice(IKovraDevice* device) {
 }
 
 bool CTlFactory::IsDeviceAccessible(const CDeviceInfo& info, AccessModeSet modes, EDeviceAccessiblityInfo* reason) {
-    const CDeviceInfo device = info.IsDeviceClassAvailable() ? info : FindDevice(*this, info, false);
+    const CDeviceInfo device = info.IsDeviceClassAvailable() ? info : FindDevice(info, false);
     return UseLayer(RequireLayer(*this, device.GetDeviceClass()),
                     [&](ITransportLayer& layer) { return layer.IsDeviceAccessible(device, modes, reason); });
 }

@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -57,10 +58,25 @@ TEST(EmulatorLayer, CreatesOnlyACameraThatIsNamedBeyondDoubt) {
     EXPECT_THROWS_WITH(CreateEmulatedCamera(2), RuntimeException, "No emulated camera");
     EXPECT_EQ(DevicePtr(factory.CreateFirstDevice(any))->GetDeviceInfo().GetSerialNumber(), "0");
     EXPECT_EQ(DevicePtr(factory.CreateDevice("Emulation/1"))->GetDeviceInfo().GetSerialNumber(), "1");
+}
 
-    for (const char* count : {"two", "2x", "-1", "257"}) {
+TEST(EmulatorLayer, ABadCameraCountReachesTheCallerWithOrWithoutTheClass) {
+    const KovraAutoInitTerm library;
+    CTlFactory& factory = CTlFactory::GetInstance();
+    const std::function<void()> requests[] = {
+        [&] { DevicePtr(factory.CreateFirstDevice()); },
+        [&] { DevicePtr(factory.CreateDevice(CDeviceInfo().SetSerialNumber("0"))); },
+        [&] { factory.IsDeviceAccessible(CDeviceInfo().SetSerialNumber("0"), DeviceAccessMode_Control, nullptr); },
+        [&] { DevicePtr(factory.CreateFirstDevice(CDeviceInfo().SetDeviceClass(kDeviceClassCamEmu))); },
+    };
+    for (const char* count : {"abc", "two", "2x", "-1", "257", "999999", " 2", "18446744073709551616"}) {
         const ScopedEnv variable("KOVRA_EMULATED_CAMERAS", count);
-        EXPECT_THROWS_WITH(CreateEmulatedCamera(), RuntimeException, "KOVRA_EMULATED_CAMERAS must be a number");
+        for (const auto& request : requests) {
+            EXPECT_THROWS_WITH(
+                request(), RuntimeException,
+                "KOVRA_EMULATED_CAMERAS must be a number from 0 to 256, not '" + std::string(count) + "'.")
+                << "request " << &request - requests;
+        }
     }
 }
 
