@@ -26,11 +26,13 @@ public:
 
     bool IsEmpty() const { return m_libraries.usable.empty(); }
 
-    /// Loads the plug-ins of a folder and appends their offers. One that cannot be loaded, or throws a
-    /// RuntimeException, is passed over. Any other exception reaches the caller, but only after all files were tried.
+    /// Loads the plug-ins of a folder and appends their offers. One that is no regular file, cannot be loaded, or
+    /// throws a RuntimeException, is passed over, and so is one that offers only layers of full names that an earlier
+    /// one offers. Any other exception reaches the caller, but only after all files were tried.
     void Scan(const char* folder, TlInfoList& offers);
 
-    /// A plug-in's exception reaches the caller after the others have been asked.
+    /// Each full name once, from the first plug-in that offers it. A plug-in's exception reaches the caller after the
+    /// others have been asked.
     void AppendOffers(TlInfoList& offers) const;
 
     /// The first offer that is wanted. A plug-in's exception reaches the caller only when no other has such an offer.
