@@ -19,8 +19,9 @@ public:
     static void ClearSettings();
 
     /// Adds the settings of kovra.xml, which lies beside the library or else in the folder above, and that folder as
-    /// "SettingsDirectory". A file that is missing or malformed is no error. A value needs an element of its own, of
-    /// any name; text directly inside the setting reads as empty:
+    /// "SettingsDirectory". A file that is missing or malformed is no error; one that is no regular file, such as a
+    /// pipe, counts as missing, with a warning. A value needs an element of its own, of any name; text directly inside
+    /// the setting reads as empty:
     /// \code
     /// <settings><setting name="Line"><value>7</value></setting></settings>
     /// \endcode

@@ -79,7 +79,8 @@ KOVRA_API GenICam::gcstring itos(unsigned int number);
 KOVRA_API GenICam::gcstring replaceSpacesWith20(const char* text);
 
 /// Reads a whole text file.
-/// \throws RuntimeException if it cannot be opened or read; \p content is then empty.
+/// \throws RuntimeException if it is no regular file (a pipe is not even opened), or cannot be opened or read;
+/// \p content is then empty.
 KOVRA_API void textFileToString(const GenICam::gcstring& fileName, GenICam::gcstring& content);
 
 /// A new node map for a transport layer that has no parameters of its own. Hand it to DestroyNodeMap when done.
