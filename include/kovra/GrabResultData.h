@@ -47,7 +47,8 @@ public:
     uint32_t GetPaddingX() const;
     uint32_t GetPaddingY() const;
 
-    /// As ComputeBufferSize and ComputeStride, and throwing as they do.
+    /// As ComputeBufferSize and ComputeStride, and throwing as they do. The size is never more than the bytes that the
+    /// buffer is known to hold, so an image that the payload falls short of is not all there.
     size_t GetImageSize() const;
     bool GetStride(size_t& strideBytes) const;
 

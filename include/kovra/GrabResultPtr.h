@@ -90,7 +90,8 @@ public:
     /// Lets go of the result now.
     void Release() noexcept { m_result.reset(); }
 
-    /// The result's image; of a GenDC payload, its first image component. Not valid without a successful grab.
+    /// The result's image; of a GenDC payload, its first image component. Not valid without a successful grab, nor
+    /// where the data falls short of the image.
     /// The view lives as long as this object and shows the result as of the latest conversion, but does not keep its
     /// buffer from the camera.
     /// \throws InvalidArgumentException if a GenDC payload is not sound.

@@ -7,9 +7,10 @@
 
 namespace Kovra {
 
-/// How a value is fitted to an integer node. Every correction first limits the value to the node's range, then moves
-/// it to a step of the increment, counted from the minimum. If the maximum is not such a step itself, the step above
-/// a value can lie outside the range, and the node then refuses it.
+/// How a value is fitted to an integer node. A value below the minimum becomes the minimum; one above the maximum
+/// becomes the maximum itself, which need not be a step of the increment. A value within the range moves to a step of
+/// the increment, counted from the minimum. Where the maximum is not such a step, both the maximum and the step above
+/// a value can be values that the node refuses.
 enum EIntegerValueCorrection : int {
     IntegerValueCorrection_None = 0,  ///< The node gets the value as it is.
     IntegerValueCorrection_Up = 1,

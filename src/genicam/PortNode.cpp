@@ -67,7 +67,10 @@ void PortNode::Write(const void* buffer, int64_t address, int64_t length) {
 
 void PortNode::ReadBytes(void* buffer, int64_t address, int64_t length) {
     if (m_chunk == nullptr) {
-        Connected().Read(buffer, address, length);
+        IPort& port = Connected();
+        if (length > 0) {
+            port.Read(buffer, address, length);
+        }
         return;
     }
     if (address < 0 || length > m_chunkLength - address) {
@@ -80,7 +83,10 @@ void PortNode::ReadBytes(void* buffer, int64_t address, int64_t length) {
 }
 
 void PortNode::WriteBytes(const void* buffer, int64_t address, int64_t length) {
-    Connected().Write(buffer, address, length);
+    IPort& port = Connected();
+    if (length > 0) {
+        port.Write(buffer, address, length);
+    }
 }
 
 }  // namespace GenApi

@@ -21,7 +21,8 @@ public:
     bool Configure(const Property& property) override;
     void Complete() override { FollowOutsideAccess(); }
 
-    /// The transfers of a register, which answers for the access mode and for announcing the change.
+    /// The transfers of a register, which answers for the access mode and for announcing the change. A transfer of no
+    /// bytes never reaches the connected port, which may well copy with memcpy, undefined for a null buffer.
     void ReadBytes(void* buffer, int64_t address, int64_t length);
     void WriteBytes(const void* buffer, int64_t address, int64_t length);
 

@@ -37,7 +37,7 @@ bool HasValidTypeSpecificFields(HeaderView header) {
         case kTypeChunkMetadata:
         case kTypeXmlMetadata:
         case kType1D: return AreZero(header, kPaddingY, kInfoReserved) && header.Get(kFormat) == PixelType_Data8;
-        case kType2D:
+        case kType2D: return AreZero(header, kInfoReserved) && HoldsItsImage(header);
         case kType2DJpeg:
         case kType2DJpeg2000: return AreZero(header, kInfoReserved);
         case kType2DH264:
@@ -84,6 +84,13 @@ uint16_t GetMaxFlowId(const Descriptor& descriptor) {
 }
 
 }  // namespace
+
+bool HoldsItsImage(HeaderView part) {
+    using namespace Part;
+    return part.Get(kHeaderType) != kType2D ||
+           !IsImageLargerThan(part.Get(kDataSize), static_cast<EPixelType>(part.Get(kFormat)), part.Get(kSizeX),
+                              part.Get(kSizeY), part.Get(kPaddingX));
+}
 
 bool ValidateGenDCDescriptor(const Descriptor& descriptor) {
     if (!IsValidContainerHeader(descriptor.Header()) || !GetGenDCDataPointer(descriptor)) {

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <kovra/GrabResultData.h>
 
 #include "imagedata/GrabResultDataImpl.h"
@@ -35,7 +37,8 @@ intptr_t CGrabResultData::GetCameraContext() const { return m_impl->Numbers().ca
 intptr_t CGrabResultData::GetBufferContext() const { return m_impl->Numbers().bufferContext; }
 
 size_t CGrabResultData::GetImageSize() const {
-    return ComputeBufferSize(GetPixelType(), GetWidth(), GetHeight(), GetPaddingX());
+    return std::min(ComputeBufferSize(GetPixelType(), GetWidth(), GetHeight(), GetPaddingX()),
+                    m_impl->Record().grabResult.GetKnownDataSize());
 }
 
 bool CGrabResultData::GetStride(size_t& strideBytes) const {

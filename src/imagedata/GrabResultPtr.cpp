@@ -32,7 +32,10 @@ CGrabResultPtr::operator IImage&() const {
         const CKovraDataComponent component = m_result->GetFirstImageDataComponent(false);
         m_image.Show(component.GetPixelType(), component.GetWidth(), component.GetHeight(), component.GetPaddingX(),
                      const_cast<void*>(component.GetData()));
-    } else if (m_result->GetPixelType() != PixelType_Undefined) {
+    } else if (m_result->GetPixelType() != PixelType_Undefined &&
+               !IsImageLargerThan(m_result->GetGrabResultDataImpl().Record().grabResult.GetKnownDataSize(),
+                                  m_result->GetPixelType(), m_result->GetWidth(), m_result->GetHeight(),
+                                  m_result->GetPaddingX())) {
         m_image.Show(m_result->GetPixelType(), m_result->GetWidth(), m_result->GetHeight(), m_result->GetPaddingX(),
                      m_result->GetBuffer());
     }

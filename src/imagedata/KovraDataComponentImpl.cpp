@@ -1,7 +1,10 @@
 #include "imagedata/KovraDataComponentImpl.h"
 
+#include <optional>
+
 #include <genicam/Exception.h>
 
+#include "imagedata/GenDCValidation.h"
 #include "runtime/Log.h"
 
 namespace Kovra {
@@ -47,10 +50,11 @@ CKovraDataComponent::CKovraDataComponentImpl::CKovraDataComponentImpl(ContainerC
     RequireHeader(part, "Invalid component");
     RequireSupported(component, part);
 
-    if (!IsMarkedInvalid(descriptor.Header(), component)) {
+    const std::optional<Bytes> data = GetGenDCDataPointer(descriptor, part);
+    if (!IsMarkedInvalid(descriptor.Header(), component) && data && HoldsItsImage(part)) {
         m_component = component;
         m_part = part;
-        m_data = GetGenDCDataPointer(descriptor, part).value_or(Bytes());
+        m_data = *data;
     }
 }
 

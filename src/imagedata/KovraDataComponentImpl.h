@@ -12,6 +12,7 @@ class CKovraDataComponent::CKovraDataComponentImpl final : public IImage {
 public:
     CKovraDataComponentImpl() = default;
     /// \throws RuntimeException unless the component exists and starts with a two-dimensional part of flow 0.
+    /// It is not valid where the container marks it so, or where its data falls short of its image.
     CKovraDataComponentImpl(ContainerContent content, size_t index);
 
     size_t Index() const { return m_index; }

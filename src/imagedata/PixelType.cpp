@@ -246,4 +246,15 @@ size_t ComputeBufferSize(EPixelType pixelType, uint32_t width, uint32_t height, 
     return static_cast<size_t>(size);
 }
 
+bool IsImageLargerThan(size_t availableBytes, EPixelType pixelType, uint32_t width, uint32_t height, size_t paddingX) {
+    if (!IsKnownPixelType(pixelType)) {
+        return false;
+    }
+    try {
+        return ComputeBufferSize(pixelType, width, height, paddingX) > availableBytes;
+    } catch (const GenICam::GenericException&) {
+        return true;  // It has more bytes than any memory.
+    }
+}
+
 }  // namespace Kovra

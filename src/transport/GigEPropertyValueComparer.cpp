@@ -1,5 +1,6 @@
 #include "transport/GigEPropertyValueComparer.h"
 
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +9,13 @@
 
 namespace Kovra {
 namespace {
+
+// strtoll takes "0x" without a hexadecimal digit for 0 followed by an "x", where scanf's %i finds no number at all.
+bool EndsInBareHexPrefix(const char* start, const char* end) {
+    const bool digitsAreOneZero =
+        end[-1] == '0' && (end - 1 == start || std::isdigit(static_cast<unsigned char>(end[-2])) == 0);
+    return digitsAreOneZero && (*end == 'x' || *end == 'X');
+}
 
 // Reads as scanf(" %i . %i . %i . %i") would, except that a part too large for an int does not wrap round.
 uint32_t ParseIpv4(const String_t& text) {
@@ -20,7 +28,8 @@ uint32_t ParseIpv4(const String_t& text) {
         char* end = nullptr;
         const long long part = std::strtoll(next, &end, 0);
         const char* dot = end + std::strspn(end, " \t\n\v\f\r");
-        if (end == next || part < 0 || part > UINT8_MAX || (partsLeft > 0 && *dot != '.')) {
+        if (end == next || EndsInBareHexPrefix(next, end) || part < 0 || part > UINT8_MAX ||
+            (partsLeft > 0 && *dot != '.')) {
             GENICAM_THROW(RuntimeException, "Invalid address: %s", text.c_str());
         }
         address = address << 8 | static_cast<uint32_t>(part);

@@ -1,4 +1,5 @@
 #include <array>
+#include <functional>
 
 #include "Fixtures.h"
 
@@ -130,6 +131,31 @@ TEST(Register, AddressAndLengthFollowOtherNodes) {
 
     nodes.Integer("Size") = int64_t{1} << 40;
     EXPECT_THROWS_WITH(table.ToString(), RuntimeException, "'Table' cannot have a length");
+}
+
+TEST(Register, NeverCallsThePortForNoBytes) {
+    DeviceNodes nodes(Reg("Register", "Raw", 2) + Reg("Register", "Empty", 0) + Reg("StringReg", "NoText", 0) + R"(
+        <Register Name="Sized"><Address>8</Address><pLength>Size</pLength>
+            <AccessMode>RW</AccessMode><pPort>Device</pPort></Register>
+        <Integer Name="Size"><Value>0</Value></Integer>)");
+    const std::pair<const char*, std::function<void()>> paths[] = {
+        {"no text", [&] { nodes.Value("Raw").FromString(""); }},
+        {"a prefix alone", [&] { nodes.Value("Raw").FromString("0x"); }},
+        {"setting nothing", [&] { nodes.As<IRegister>("Raw").Set(nullptr, 0); }},
+        {"getting nothing", [&] { nodes.As<IRegister>("Raw").Get(nullptr, 0); }},
+        {"reading an empty register", [&] { EXPECT_EQ(nodes.Value("Empty").ToString(false, true), "0x"); }},
+        {"writing an empty register", [&] { nodes.Value("Empty").FromString("0x"); }},
+        {"reading an empty text", [&] { EXPECT_EQ(nodes.As<IString>("NoText").GetValue(false, true), ""); }},
+        {"writing an empty text", [&] { nodes.As<IString>("NoText").SetValue(""); }},
+        {"a length of 0 from a node", [&] { EXPECT_EQ(nodes.Value("Sized").ToString(false, true), "0x"); }},
+        {"reading the port node", [&] { nodes.As<IPort>("Device").Read(nullptr, 0, 0); }},
+        {"writing the port node", [&] { nodes.As<IPort>("Device").Write(nullptr, 0, 0); }},
+    };
+    for (const auto& [name, path] : paths) {
+        SCOPED_TRACE(name);
+        EXPECT_NO_THROW(path());
+    }
+    EXPECT_EQ(nodes.port.reads + nodes.port.writes, 0);
 }
 
 TEST(Command, IsDoneWhenTheDeviceHasTakenTheValueBack) {

@@ -96,7 +96,8 @@ TEST(ContainerFile, AcceptsEveryKindOfPart) {
         {"custom, two dimensions", {PartType(0x42F0)}},
         {"custom", {PartType(0x4F12)}},
         {"later minor version and variable fields", {{5, 1, 9}, {24, 1, 0xFF}}},
-        {"no data, wherever", PartData(1 << 20, 0)},
+        {"no rows and no data, wherever",
+         {{kPartAt + 16, 8, 1 << 20}, {kPartAt + 24, 8, 0}, {kPartAt + 32, 8, 1 << 20}, {kPartAt + 44, 4, 0}}},
     };
     for (const Variant& variant : variants) {
         EXPECT_NO_THROW(LoadBytes(Patched(MakeContainer(), variant.patches))) << variant.name;

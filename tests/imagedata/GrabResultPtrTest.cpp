@@ -106,7 +106,7 @@ TEST_F(GrabResultPtr, GettersAnswerTheRecordAndTheNumbersUntilTheResultReturns) 
         Retrieve(record, {.cameraContext = 12, .id = 13, .imageNumber = 14, .skippedImages = 15, .bufferContext = 16});
     EXPECT_EQ(numbers(), (std::vector<uint64_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}));
     EXPECT_EQ(result->GetErrorDescription(), "text");
-    EXPECT_EQ(result->GetImageSize(), 12U);
+    EXPECT_EQ(result->GetImageSize(), 7U);  // the payload, short of the 12 bytes of the image
 
     result.Release();
     EXPECT_THAT(numbers(), testing::Each(0U));
@@ -153,6 +153,68 @@ TEST_F(GrabResultPtr, ImageOfAGenDCPayloadIsItsFirstImageComponent) {
 
     std::string noImage = MakeContainer({kMetadata});
     ExpectBlank(Retrieve(MakeRecord(noImage, PayloadType_GenDC)));
+}
+
+// Six bytes of data, described in ways that need more or fewer of them.
+TEST_F(GrabResultPtr, NoImageClaimsMoreThanItsData) {
+    const struct {
+        const char* name;
+        EPixelType format;
+        uint32_t width, height, paddingX;
+        bool holds;
+    } cases[] = {
+        {"every byte", PixelType_Mono8, 6, 1, 0, true},
+        {"padded rows", PixelType_Mono8, 2, 2, 1, true},
+        {"too few rows", PixelType_Mono8, 6, 4096, 0, false},
+        {"too few columns for the padding", PixelType_Mono8, 6, 1, 1, false},
+        {"packed, to the bit", PixelType_Mono12p, 4, 1, 0, true},
+        {"packed, half a byte short", PixelType_Mono12p, 5, 1, 0, false},
+        {"too large to count", PixelType_RGB16Packed, 0x7FFFFFFF, 0x7FFFFFFF, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<Patch> shape = {{kPartAt + 8, 4, static_cast<uint32_t>(c.format)},
+                                          {kPartAt + 40, 4, c.width},
+                                          {kPartAt + 44, 4, c.height},
+                                          {kPartAt + 48, 2, c.paddingX}};
+        std::string bytes = Patched(MakeContainer(), shape);
+        GrabResult gendc = MakeRecord(bytes, PayloadType_GenDC);
+        GrabResult plain = MakeRecord(m_pixels);
+        plain.Fields().pixelType = c.format;
+        plain.Fields().sizeX = static_cast<int32_t>(c.width);
+        plain.Fields().sizeY = static_cast<int32_t>(c.height);
+        plain.Fields().paddingX = static_cast<int32_t>(c.paddingX);
+
+        if (c.holds) {
+            EXPECT_EQ(LoadBytes(bytes).GetDataComponent(0).GetHeight(), c.height);
+            EXPECT_EQ(gendc.GetDataComponent(0).GetDataSize(), 6U);
+            EXPECT_EQ(AsImage(Retrieve(gendc)).GetHeight(), c.height);
+        } else {
+            EXPECT_THROWS_WITH(LoadBytes(bytes), RuntimeException, "(Invalid file contents)");
+            EXPECT_THROWS_WITH(gendc.GetDataContainer(), InvalidArgumentException, "Invalid data in GrabResult");
+            EXPECT_THROWS_WITH(AsImage(Retrieve(gendc)), InvalidArgumentException, "Invalid data in GrabResult");
+        }
+        EXPECT_EQ(plain.GetImage().IsValid(), c.holds);
+        EXPECT_EQ(CKovraDataContainer(plain).GetDataComponentCount(), c.holds ? 1U : 0U);
+        const CGrabResultPtr result = Retrieve(plain);
+        EXPECT_EQ(AsImage(result).IsValid(), c.holds);
+        EXPECT_LE(AsImage(result).GetImageSize(), 6U);
+        try {
+            EXPECT_LE(result->GetImageSize(), 6U);
+        } catch (const InvalidArgumentException&) {
+            EXPECT_STREQ(c.name, "too large to count");
+        }
+    }
+}
+
+// A client may write to the buffer that holds a descriptor, after the container has checked it.
+TEST_F(GrabResultPtr, ComponentOfAGrabBufferChecksItsDataAgain) {
+    std::string buffer = MakeContainer();
+    const CKovraDataContainer container(MakeRecord(buffer, PayloadType_GenDC));
+    Patched(buffer, {{kPartAt + 44, 4, 4096}}).copy(buffer.data(), buffer.size());
+    const CKovraDataComponent component = container.GetDataComponent(0);
+    EXPECT_FALSE(component.IsValid());
+    EXPECT_EQ(component.GetHeight() + component.GetDataSize(), 0U);
 }
 
 TEST_F(GrabResultPtr, SoundBufferDoesNotVouchForADescriptorApart) {

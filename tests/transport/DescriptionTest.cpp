@@ -173,6 +173,25 @@ TEST(DeviceInfo, AMalformedAddressThrowsWhenItIsCompared) {
     }
 }
 
+TEST(DeviceInfo, EachPartOfAnAddressFollowsOneRule) {
+    // A part is 9 written four ways; a hexadecimal prefix without digits is no number in any of the four places.
+    for (int place = 0; place < 4; ++place) {
+        const auto address = [place](const std::string& part) {
+            std::string parts[] = {"9", "9", "9", "9"};
+            parts[place] = part;
+            return parts[0] + "." + parts[1] + "." + parts[2] + "." + parts[3];
+        };
+        SCOPED_TRACE(place);
+        for (const std::string part : {"9", "011", "0x9", "0X09", " +9"}) {
+            EXPECT_TRUE(Matches("IpAddress", "9.9.9.9", address(part).c_str())) << part;
+        }
+        for (const std::string part : {"0x", "0X", "-0x", " 0x", "0xg", "0x "}) {
+            EXPECT_THROWS_WITH(Matches("IpAddress", "9.9.9.9", address(part).c_str()), RuntimeException,
+                               "Invalid address: " + address(part));
+        }
+    }
+}
+
 TEST(DeviceInfo, IpConfigurationComesFromHiddenBits) {
     CDeviceInfo info;
     EXPECT_THROWS_WITH(info.IsDhcpActive(), InvalidArgumentException,
