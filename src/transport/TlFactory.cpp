@@ -8,8 +8,8 @@
 #include <kovra/TlFactory.h>
 #include <kovra/Utilities.h>
 
+#include "runtime/FailedSteps.h"
 #include "runtime/Log.h"
-#include "runtime/RunGuarded.h"
 #include "transport/DeviceFilter.h"
 #include "transport/FirstFailure.h"
 #include "transport/ImplicitTlRefs.h"
