@@ -3,8 +3,8 @@
 
 #include <genicam/Exception.h>
 #include <kovra/ConfigFileRegistry.h>
-#include <kovra/internal/ConfigFileRegistryImpl.h>
 
+#include "binding/ConfigFileRegistryImpl.h"
 #include "binding/RegistryMutex.h"
 
 namespace Kovra {

@@ -12,8 +12,8 @@
 
 #include <genicam/Exception.h>
 #include <kovra/Utilities.h>
-#include <kovra/internal/ConfigFileRegistryImpl.h>
 
+#include "binding/ConfigFileRegistryImpl.h"
 #include "runtime/Log.h"
 #include "runtime/Resources.h"
 #include "runtime/XmlNode.h"
