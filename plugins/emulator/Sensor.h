@@ -55,7 +55,7 @@ private:
     using Clock = std::chrono::steady_clock;
 
     template <class Change>
-    void ChangeAndWake(Change change);
+    void ChangeAndWake(Change change) KOVRA_EXCLUDES(m_mutex);
     void Run();
 
     bool AcceptsTrigger() const KOVRA_REQUIRES(m_mutex) {

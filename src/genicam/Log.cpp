@@ -109,7 +109,7 @@ public:
     }
 
 private:
-    void Install(LogConfiguration configuration, File file, bool up) {
+    void Install(LogConfiguration configuration, File file, bool up) KOVRA_EXCLUDES(m_mutex) {
         const GenApi::MutexLock lock(m_mutex);
         m_configuration = std::move(configuration);
         m_file = std::move(file);
