@@ -15,6 +15,11 @@ add_compile_options(-Wall -Wextra -Wpedantic -Wformat=2 -Wshadow -fno-semantic-i
 # Exceptions name their source file; keep the builder's folders out of that.
 add_compile_options("-fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=")
 
+# Clang checks the lock rules that the code states (genicam/LockRules.h).
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    add_compile_options(-Wthread-safety)
+endif()
+
 if(KOVRA_WARNINGS_AS_ERRORS)
     add_compile_options(-Werror)
 endif()

@@ -7,7 +7,9 @@
 #include <genicam/Exception.h>
 #include <genicam/Export.h>
 #include <genicam/Lock.h>
+#include <genicam/LockRules.h>
 #include <genicam/Log.h>
+#include <genicam/Mutex.h>
 #include <genicam/Node.h>
 #include <genicam/NodeMap.h>
 #include <genicam/Pointer.h>

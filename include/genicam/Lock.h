@@ -3,21 +3,22 @@
 #include <mutex>
 
 #include <genicam/Export.h>
+#include <genicam/LockRules.h>
 
 namespace GenApi {
 
 class NodeGraph;
 
 /// A recursive lock: the thread that holds it may take it again, and releases it as often as it took it.
-class KOVRA_API CLock {
+class KOVRA_API KOVRA_CAPABILITY("mutex") CLock {
 public:
-    void Lock() {
+    void Lock() KOVRA_ACQUIRE() {
         m_mutex.lock();
         ++m_depth;
     }
 
     /// Takes the lock unless another thread holds it.
-    bool TryLock() {
+    bool TryLock() KOVRA_TRY_ACQUIRE(true) {
         if (!m_mutex.try_lock()) {
             return false;
         }
@@ -26,7 +27,7 @@ public:
     }
 
     /// The last release of a node map's lock runs the callbacks that have waited for it; see INodeMap::GetLock.
-    void Unlock() {
+    void Unlock() KOVRA_RELEASE() {
         if (!UnlockUnlessAwaited()) {
             UnlockAndFire();
         }
@@ -36,26 +37,27 @@ private:
     friend class NodeGraph;
     friend class Operation;
 
-    // False, with the mutex still held, if this is the last release and callbacks wait for it.
-    bool UnlockUnlessAwaited() {
+    // False, with the mutex still held, if this is the last release and callbacks wait for it. The rules cannot say
+    // that a release depends on the result, so they take the lock as released only by UnlockAndFire.
+    bool UnlockUnlessAwaited() KOVRA_REQUIRES(this) {
         if (--m_depth == 0 && m_awaitedBy != nullptr) {
             return false;
         }
         m_mutex.unlock();
         return true;
     }
-    void UnlockAndFire() noexcept;
+    void UnlockAndFire() noexcept KOVRA_RELEASE();
 
-    std::recursive_mutex m_mutex;  // guards the members below
-    int m_depth = 0;
-    NodeGraph* m_awaitedBy = nullptr;
+    std::recursive_mutex m_mutex;
+    int m_depth KOVRA_GUARDED_BY(this) = 0;
+    NodeGraph* m_awaitedBy KOVRA_GUARDED_BY(this) = nullptr;
 };
 
 /// Holds a lock until the end of the scope.
-class AutoLock {
+class KOVRA_SCOPED_CAPABILITY AutoLock {
 public:
-    explicit AutoLock(CLock& lock) : m_lock(lock) { m_lock.Lock(); }
-    ~AutoLock() { m_lock.Unlock(); }
+    explicit AutoLock(CLock& lock) KOVRA_ACQUIRE(lock) : m_lock(lock) { m_lock.Lock(); }
+    ~AutoLock() KOVRA_RELEASE() { m_lock.Unlock(); }
     AutoLock(const AutoLock&) = delete;
     AutoLock& operator=(const AutoLock&) = delete;
 

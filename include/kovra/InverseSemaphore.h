@@ -31,9 +31,9 @@ public:
     bool WaitForClearance(unsigned int timeoutMs) const;
 
 private:
-    // m_lock guards both numbers, and keeps m_clear signalled exactly while the count is zero.
-    unsigned int m_useCount = 0;
-    unsigned int m_maximum;
+    // m_lock also keeps m_clear signalled exactly while the count is zero.
+    unsigned int m_useCount KOVRA_GUARDED_BY(m_lock) = 0;
+    unsigned int m_maximum KOVRA_GUARDED_BY(m_lock);
     AlertableWaitObject m_clear;
     mutable GenApi::CLock m_lock;
 };

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <memory>
-#include <mutex>
 
 #include <genicam/Export.h>
+#include <genicam/Mutex.h>
 #include <kovra/DeviceFactory.h>
 #include <kovra/TlInfo.h>
 #include <kovra/TransportLayer.h>
@@ -69,7 +69,7 @@ public:
 protected:
     virtual IKovraDevice* InternalCreateDevice(const CDeviceInfo& info, const GenICam::gcstring_vector& options,
                                                bool firstOnly);
-    void InternalEnumerateTls(TlInfoList& list);
+    void InternalEnumerateTls(TlInfoList& list) KOVRA_REQUIRES(m_lock);
 
 private:
     friend class TlFactoryLifetime;
@@ -79,9 +79,8 @@ private:
 
     void Start();
     void Terminate();
-    void LoadLibrariesIfNone();
+    void LoadLibrariesIfNone() KOVRA_REQUIRES(m_lock);
     void checkInitialized() const;
-    [[nodiscard]] std::unique_lock<std::recursive_mutex> LockInitialized() const;
 
     template <class Operation>
     auto UseLayer(ITransportLayer& layer, Operation operation);
@@ -92,13 +91,12 @@ private:
     /// The whole description, with its device class, of the device that has the properties of \p wanted.
     CDeviceInfo FindDevice(const CDeviceInfo& wanted, bool firstOnly);
 
-    // Guarded by m_lock, as are the loaded plug-ins and the layers' reference counts. Null while the library is
-    // stopped.
-    std::unique_ptr<TlMap> m_map;
-    std::unique_ptr<ImplicitTlRefs> m_implicitRefs;
+    // Null while the library is stopped. m_lock guards the loaded plug-ins and the layers' reference counts too.
+    std::unique_ptr<TlMap> m_map KOVRA_GUARDED_BY(m_lock) KOVRA_PT_GUARDED_BY(m_lock);
+    std::unique_ptr<ImplicitTlRefs> m_implicitRefs KOVRA_GUARDED_BY(m_lock) KOVRA_PT_GUARDED_BY(m_lock);
 
     // Recursive, because a plug-in that is called under it may call the factory.
-    mutable std::recursive_mutex m_lock;
+    mutable GenApi::RecursiveMutex m_lock;
 };
 
 }  // namespace Kovra

@@ -12,7 +12,7 @@ constexpr uint32_t kErrorBufferTooSmall = 1;
 }  // namespace
 
 void BufferQueue::Prepare(size_t maxBufferCount, size_t maxBufferSize) {
-    const std::lock_guard lock(m_mutex);
+    const GenApi::MutexLock lock(m_mutex);
     if (m_state != State::Unprepared) {
         GENICAM_THROW(LogicalErrorException, "The grab has already been prepared.");
     }
@@ -28,7 +28,7 @@ void BufferQueue::Prepare(size_t maxBufferCount, size_t maxBufferSize) {
 }
 
 void BufferQueue::Finish() {
-    std::unique_lock lock(m_mutex);
+    GenApi::UniqueMutexLock lock(m_mutex);
     WaitForFill(lock);
     m_state = State::Unprepared;
     m_input.clear();
@@ -39,19 +39,19 @@ void BufferQueue::Finish() {
 }
 
 bool BufferQueue::IsPrepared() const {
-    const std::lock_guard lock(m_mutex);
+    const GenApi::MutexLock lock(m_mutex);
     return m_state != State::Unprepared;
 }
 
 void BufferQueue::StartStreaming() {
-    const std::lock_guard lock(m_mutex);
+    const GenApi::MutexLock lock(m_mutex);
     RequirePrepared();
     m_state = State::Streaming;
     UpdateWaitObject();
 }
 
 void BufferQueue::StopStreaming() {
-    std::unique_lock lock(m_mutex);
+    GenApi::UniqueMutexLock lock(m_mutex);
     WaitForFill(lock);
     if (m_state == State::Streaming) {
         m_state = State::Prepared;
@@ -60,7 +60,7 @@ void BufferQueue::StopStreaming() {
 }
 
 BufferHandle BufferQueue::Register(void* memory, size_t size) {
-    const std::lock_guard lock(m_mutex);
+    const GenApi::MutexLock lock(m_mutex);
     RequirePrepared();
     if (memory == nullptr || size > m_maxBufferSize) {
         GENICAM_THROW(InvalidArgumentException, "A buffer must not be null, nor larger than MaxBufferSize (%zu bytes).",
@@ -77,14 +77,14 @@ BufferHandle BufferQueue::Register(void* memory, size_t size) {
 }
 
 void BufferQueue::Deregister(BufferHandle handle) {
-    const std::lock_guard lock(m_mutex);
+    const GenApi::MutexLock lock(m_mutex);
     Slot& slot = IdleSlot(handle);
     slot.memory = nullptr;
     m_free.push_back(&slot);
 }
 
 bool BufferQueue::Queue(BufferHandle handle, const void* context) {
-    const std::lock_guard lock(m_mutex);
+    const GenApi::MutexLock lock(m_mutex);
     Slot& slot = IdleSlot(handle);
     slot.context = context;
     slot.isQueued = true;
@@ -93,7 +93,7 @@ bool BufferQueue::Queue(BufferHandle handle, const void* context) {
 }
 
 void BufferQueue::Flush() {
-    std::unique_lock lock(m_mutex);
+    GenApi::UniqueMutexLock lock(m_mutex);
     WaitForFill(lock);
     for (; !m_input.empty(); m_input.pop_front()) {
         Complete(*m_input.front(), GrabStatus_Canceled);
@@ -101,7 +101,7 @@ void BufferQueue::Flush() {
 }
 
 bool BufferQueue::Retrieve(GrabResult& result) {
-    const std::lock_guard lock(m_mutex);
+    const GenApi::MutexLock lock(m_mutex);
     if (m_output.empty()) {
         if (HasBrokenOff()) {
             GENICAM_THROW(RuntimeException, "%s", kUnpluggedMessage);
@@ -133,7 +133,7 @@ bool BufferQueue::Retrieve(GrabResult& result) {
 }
 
 bool BufferQueue::Claim() {
-    const std::lock_guard lock(m_mutex);
+    const GenApi::MutexLock lock(m_mutex);
     if (m_state != State::Streaming || m_input.empty() || m_fillWaiters > 0) {
         return false;
     }
@@ -149,7 +149,7 @@ void BufferQueue::Fill(const Frame& frame) {
         WritePayload(frame, slot.memory);
     }
 
-    const std::lock_guard lock(m_mutex);
+    const GenApi::MutexLock lock(m_mutex);
     slot.frame = frame;
     Complete(slot, fits ? GrabStatus_Grabbed : GrabStatus_Failed);
     m_claimed = nullptr;
@@ -157,7 +157,7 @@ void BufferQueue::Fill(const Frame& frame) {
 }
 
 void BufferQueue::BreakOff() {
-    std::unique_lock lock(m_mutex);
+    GenApi::UniqueMutexLock lock(m_mutex);
     WaitForFill(lock);
     m_isBroken = true;
     UpdateWaitObject();
@@ -190,9 +190,9 @@ void BufferQueue::Complete(Slot& slot, EGrabStatus status) {
 
 // The count keeps a busy sensor from claiming the next buffer before the waiter has had its turn. Every caller ends the
 // sensor's supply of buffers, so nobody needs to wake it afterwards.
-void BufferQueue::WaitForFill(std::unique_lock<std::mutex>& lock) {
+void BufferQueue::WaitForFill(GenApi::UniqueMutexLock& lock) {
     ++m_fillWaiters;
-    m_filled.wait(lock, [this] { return m_claimed == nullptr; });
+    m_filled.wait(lock.Native(), [this] { return m_claimed == nullptr; });
     --m_fillWaiters;
 }
 

@@ -2,11 +2,11 @@
 
 #include <condition_variable>
 #include <cstddef>
-#include <mutex>
 #include <vector>
 
 #include <boost/circular_buffer.hpp>
 
+#include <genicam/Mutex.h>
 #include <kovra/Result.h>
 #include <kovra/StreamGrabber.h>
 #include <kovra/WaitObject.h>
@@ -60,27 +60,28 @@ private:
         Frame frame;
     };
 
-    // These are called with m_mutex held.
-    void RequirePrepared() const;
-    Slot& IdleSlot(BufferHandle handle);
-    void Complete(Slot& slot, EGrabStatus status);
-    void WaitForFill(std::unique_lock<std::mutex>& lock);
-    bool HasBrokenOff() const { return m_isBroken && m_state == State::Streaming; }
-    void UpdateWaitObject();
+    void RequirePrepared() const KOVRA_REQUIRES(m_mutex);
+    Slot& IdleSlot(BufferHandle handle) KOVRA_REQUIRES(m_mutex);
+    void Complete(Slot& slot, EGrabStatus status) KOVRA_REQUIRES(m_mutex);
+    void WaitForFill(GenApi::UniqueMutexLock& lock) KOVRA_REQUIRES(m_mutex);
+    bool HasBrokenOff() const KOVRA_REQUIRES(m_mutex) { return m_isBroken && m_state == State::Streaming; }
+    void UpdateWaitObject() KOVRA_REQUIRES(m_mutex);
 
-    mutable std::mutex m_mutex;  // Guards all that follows.
-    State m_state = State::Unprepared;
-    bool m_isBroken = false;
-    size_t m_maxBufferSize = 0;
+    mutable GenApi::Mutex m_mutex;
+    State m_state KOVRA_GUARDED_BY(m_mutex) = State::Unprepared;
+    bool m_isBroken KOVRA_GUARDED_BY(m_mutex) = false;
+    size_t m_maxBufferSize KOVRA_GUARDED_BY(m_mutex) = 0;
 
-    std::vector<Slot> m_slots;  // A handle is the address of one of these.
-    std::vector<Slot*> m_free;
-    boost::circular_buffer<Slot*> m_input;
-    boost::circular_buffer<Slot*> m_output;
-    WaitObjectEx m_resultReady = WaitObjectEx::Create();
+    std::vector<Slot> m_slots KOVRA_GUARDED_BY(m_mutex);  // A handle is the address of one of these.
+    std::vector<Slot*> m_free KOVRA_GUARDED_BY(m_mutex);
+    boost::circular_buffer<Slot*> m_input KOVRA_GUARDED_BY(m_mutex);
+    boost::circular_buffer<Slot*> m_output KOVRA_GUARDED_BY(m_mutex);
+    WaitObjectEx m_resultReady KOVRA_GUARDED_BY(m_mutex) = WaitObjectEx::Create();
 
-    Slot* m_claimed = nullptr;  // Changed by the sensor's thread only, which may therefore read it without the lock.
-    size_t m_fillWaiters = 0;
+    // Written under m_mutex, by the sensor's thread only, which may therefore read it without the lock: so not
+    // KOVRA_GUARDED_BY, which would ask for the lock on every read.
+    Slot* m_claimed = nullptr;
+    size_t m_fillWaiters KOVRA_GUARDED_BY(m_mutex) = 0;
     std::condition_variable m_filled;
 };
 

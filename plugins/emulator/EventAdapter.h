@@ -20,7 +20,8 @@ public:
 private:
     uint8_t* At(int64_t address, int64_t length);
 
-    std::array<uint8_t, sizeof(ExposureEndMessage)> m_message{};  // Guarded by the node map's lock.
+    // Guarded by the node map's lock, with which the map calls the port; the compiler cannot see that.
+    std::array<uint8_t, sizeof(ExposureEndMessage)> m_message{};
 };
 
 /// Writes each message to the event port through the node map, which then takes the lock and fires the callbacks.

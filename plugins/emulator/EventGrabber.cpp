@@ -15,7 +15,7 @@ void EventGrabber::Open() {
     m_link.Require(DeviceAccessMode_Event);
     const int64_t capacity = GenApi::CIntegerPtr(m_nodeMap->GetNode("NumBuffer"))->GetValue(/*verify=*/true);
 
-    const std::lock_guard lock(m_mutex);
+    const GenApi::MutexLock lock(m_mutex);
     if (IsOpen()) {
         GENICAM_THROW(LogicalErrorException, "The event grabber is already open.");
     }
@@ -23,13 +23,13 @@ void EventGrabber::Open() {
 }
 
 void EventGrabber::Close() {
-    const std::lock_guard lock(m_mutex);
+    const GenApi::MutexLock lock(m_mutex);
     m_messages.set_capacity(0);
     m_eventReady.Reset();
 }
 
 bool EventGrabber::RetrieveEvent(CameraEventRecord& record) {
-    const std::lock_guard lock(m_mutex);
+    const GenApi::MutexLock lock(m_mutex);
     if (m_messages.empty()) {
         return false;
     }
@@ -43,7 +43,7 @@ bool EventGrabber::RetrieveEvent(CameraEventRecord& record) {
 }
 
 void EventGrabber::Post(const ExposureEndMessage& message) {
-    const std::lock_guard lock(m_mutex);
+    const GenApi::MutexLock lock(m_mutex);
     if (IsOpen()) {
         m_messages.push_back(message);
         m_eventReady.Signal();

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <mutex>
 
 #include <boost/circular_buffer.hpp>
 
+#include <genicam/Mutex.h>
 #include <kovra/EventGrabber.h>
 #include <kovra/WaitObject.h>
 #include <kovra/internal/KovraPowerNodeMap.h>
@@ -34,14 +34,14 @@ public:
     void Post(const ExposureEndMessage& message);
 
 private:
-    bool IsOpen() const { return m_messages.capacity() > 0; }
+    bool IsOpen() const KOVRA_REQUIRES(m_mutex) { return m_messages.capacity() > 0; }
 
     const Link& m_link;
     const CKovraPowerNodeMapPtr m_nodeMap;
 
-    std::mutex m_mutex;  // Guards all that follows.
-    boost::circular_buffer<ExposureEndMessage> m_messages;
-    WaitObjectEx m_eventReady = WaitObjectEx::Create();
+    GenApi::Mutex m_mutex;
+    boost::circular_buffer<ExposureEndMessage> m_messages KOVRA_GUARDED_BY(m_mutex);
+    WaitObjectEx m_eventReady KOVRA_GUARDED_BY(m_mutex) = WaitObjectEx::Create();
 };
 
 }  // namespace Kovra::Emulator

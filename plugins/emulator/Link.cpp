@@ -7,7 +7,7 @@
 namespace Kovra::Emulator {
 
 void Link::Open(AccessModeSet modes) {
-    const std::lock_guard lock(m_mutex);
+    const GenApi::MutexLock lock(m_mutex);
     RequirePluggedIn();
     if (modes.none()) {
         GENICAM_THROW(InvalidArgumentException, "A device cannot be opened without an access mode.");
@@ -23,29 +23,29 @@ void Link::Open(AccessModeSet modes) {
 }
 
 void Link::Close() {
-    const std::lock_guard lock(m_mutex);
+    const GenApi::MutexLock lock(m_mutex);
     m_modes.reset();
     FreeSocket();
 }
 
 void Link::Unplug() {
-    const std::lock_guard lock(m_mutex);
+    const GenApi::MutexLock lock(m_mutex);
     m_isUnplugged = true;
     FreeSocket();
 }
 
 AccessModeSet Link::GetModes() const {
-    const std::lock_guard lock(m_mutex);
+    const GenApi::MutexLock lock(m_mutex);
     return m_modes;
 }
 
 bool Link::IsUp() const {
-    const std::lock_guard lock(m_mutex);
+    const GenApi::MutexLock lock(m_mutex);
     return m_holdsSocket;
 }
 
 void Link::Require(EDeviceAccessMode mode) const {
-    const std::lock_guard lock(m_mutex);
+    const GenApi::MutexLock lock(m_mutex);
     RequirePluggedIn();
     if (!m_modes.test(mode)) {
         GENICAM_THROW(AccessException, "The device is not open in the access mode that this operation needs.");

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <atomic>
-#include <mutex>
 
+#include <genicam/Mutex.h>
 #include <kovra/DeviceAccessMode.h>
 
 namespace Kovra::Emulator {
@@ -34,15 +34,15 @@ public:
     void Require(EDeviceAccessMode mode) const;
 
 private:
-    void RequirePluggedIn() const;
-    void FreeSocket();
+    void RequirePluggedIn() const KOVRA_REQUIRES(m_mutex);
+    void FreeSocket() KOVRA_REQUIRES(m_mutex);
 
     Socket& m_socket;
 
-    mutable std::mutex m_mutex;  // Guards all that follows.
-    AccessModeSet m_modes;
-    bool m_holdsSocket = false;
-    bool m_isUnplugged = false;
+    mutable GenApi::Mutex m_mutex;
+    AccessModeSet m_modes KOVRA_GUARDED_BY(m_mutex);
+    bool m_holdsSocket KOVRA_GUARDED_BY(m_mutex) = false;
+    bool m_isUnplugged KOVRA_GUARDED_BY(m_mutex) = false;
 };
 
 /// What an operation that needs the camera says once that is gone.

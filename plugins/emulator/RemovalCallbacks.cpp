@@ -19,30 +19,30 @@ void InvokeQuietly(std::shared_ptr<const Base_Callback1Body> callback, IKovraDev
 
 RemovalCallbackHandle RemovalCallbacks::Register(const Base_Callback1Body& callback) {
     std::shared_ptr<const Base_Callback1Body> clone = callback.Clone();
-    const std::lock_guard lock(m_mutex);
+    const GenApi::MutexLock lock(m_mutex);
     m_callbacks.emplace(++m_lastHandle, std::move(clone));
     return m_lastHandle;
 }
 
 bool RemovalCallbacks::Deregister(RemovalCallbackHandle handle) {
-    std::unique_lock lock(m_mutex);
+    GenApi::UniqueMutexLock lock(m_mutex);
     const auto removed = m_callbacks.extract(handle);
     if (removed && m_invoker != std::this_thread::get_id()) {
-        m_callbackEnded.wait(lock, [&] { return m_running != handle; });
+        m_callbackEnded.wait(lock.Native(), [&]() KOVRA_REQUIRES(m_mutex) { return m_running != handle; });
     }
-    lock.unlock();  // The callback's destructor is the client's code too.
+    lock.Unlock();  // The callback's destructor is the client's code too.
     return !removed.empty();
 }
 
 void RemovalCallbacks::InvokeAll(IKovraDevice* device) {
-    std::unique_lock lock(m_mutex);
+    GenApi::UniqueMutexLock lock(m_mutex);
     m_invoker = std::this_thread::get_id();
     for (auto next = m_callbacks.begin(); next != m_callbacks.end();) {
         m_running = next->first;
         auto callback = next->second;
-        lock.unlock();
+        lock.Unlock();
         InvokeQuietly(std::move(callback), device);
-        lock.lock();
+        lock.Lock();
         next = m_callbacks.upper_bound(std::exchange(m_running, 0));
         m_callbackEnded.notify_all();
     }
@@ -50,7 +50,7 @@ void RemovalCallbacks::InvokeAll(IKovraDevice* device) {
 }
 
 bool RemovalCallbacks::IsInsideCallback() const {
-    const std::lock_guard lock(m_mutex);
+    const GenApi::MutexLock lock(m_mutex);
     return m_invoker == std::this_thread::get_id();
 }
 

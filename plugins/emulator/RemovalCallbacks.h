@@ -3,9 +3,9 @@
 #include <condition_variable>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <thread>
 
+#include <genicam/Mutex.h>
 #include <kovra/Device.h>
 
 namespace Kovra::Emulator {
@@ -24,12 +24,12 @@ public:
     bool IsInsideCallback() const;
 
 private:
-    mutable std::mutex m_mutex;  // Guards all that follows.
+    mutable GenApi::Mutex m_mutex;
     std::condition_variable m_callbackEnded;
-    std::map<RemovalCallbackHandle, std::shared_ptr<const Base_Callback1Body>> m_callbacks;
-    RemovalCallbackHandle m_lastHandle = 0;
-    RemovalCallbackHandle m_running = 0;
-    std::thread::id m_invoker;
+    std::map<RemovalCallbackHandle, std::shared_ptr<const Base_Callback1Body>> m_callbacks KOVRA_GUARDED_BY(m_mutex);
+    RemovalCallbackHandle m_lastHandle KOVRA_GUARDED_BY(m_mutex) = 0;
+    RemovalCallbackHandle m_running KOVRA_GUARDED_BY(m_mutex) = 0;
+    std::thread::id m_invoker KOVRA_GUARDED_BY(m_mutex);
 };
 
 }  // namespace Kovra::Emulator

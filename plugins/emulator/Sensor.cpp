@@ -10,50 +10,50 @@ Sensor::Sensor(BufferQueue& buffers, EventGrabber& events)
 template <class Change>
 void Sensor::ChangeAndWake(Change change) {
     {
-        const std::lock_guard lock(m_mutex);
+        const GenApi::MutexLock lock(m_mutex);
         change();
     }
     m_changed.notify_one();
 }
 
 Sensor::~Sensor() {
-    ChangeAndWake([this] { m_isEnding = true; });
+    ChangeAndWake([this]() KOVRA_REQUIRES(m_mutex) { m_isEnding = true; });
 }
 
 Settings Sensor::GetSettings() const {
-    const std::lock_guard lock(m_mutex);
+    const GenApi::MutexLock lock(m_mutex);
     return m_settings;
 }
 
 void Sensor::SetSettings(const Settings& settings) {
-    ChangeAndWake([&] {
+    ChangeAndWake([&]() KOVRA_REQUIRES(m_mutex) {
         m_settings = settings;
         m_nextExposure = std::min(m_nextExposure, Clock::now() + Period());
     });
 }
 
 void Sensor::StartAcquisition() {
-    ChangeAndWake([this] {
+    ChangeAndWake([this]() KOVRA_REQUIRES(m_mutex) {
         m_isAcquiring = true;
         m_nextExposure = Clock::now();
     });
 }
 
 void Sensor::StopAcquisition() {
-    ChangeAndWake([this] { m_isAcquiring = m_hasTrigger = false; });
+    ChangeAndWake([this]() KOVRA_REQUIRES(m_mutex) { m_isAcquiring = m_hasTrigger = false; });
 }
 
 bool Sensor::IsAcquiring() const {
-    const std::lock_guard lock(m_mutex);
+    const GenApi::MutexLock lock(m_mutex);
     return m_isAcquiring;
 }
 
 void Sensor::Trigger() {
-    ChangeAndWake([this] { m_hasTrigger = m_hasTrigger || AcceptsTrigger(); });
+    ChangeAndWake([this]() KOVRA_REQUIRES(m_mutex) { m_hasTrigger = m_hasTrigger || AcceptsTrigger(); });
 }
 
 bool Sensor::IsWaitingForTrigger() const {
-    const std::lock_guard lock(m_mutex);
+    const GenApi::MutexLock lock(m_mutex);
     return AcceptsTrigger();
 }
 
@@ -64,27 +64,27 @@ void Sensor::OnBufferAvailable() {
 }
 
 void Sensor::Run() {
-    std::unique_lock lock(m_mutex);
+    GenApi::UniqueMutexLock lock(m_mutex);
     while (!m_isEnding) {
         if (!WantsToExpose()) {
-            m_changed.wait(lock);
+            m_changed.wait(lock.Native());
             continue;
         }
         if (const Clock::time_point due = m_nextExposure; Clock::now() < due) {
-            m_changed.wait_until(lock, due);
+            m_changed.wait_until(lock.Native(), due);
             continue;
         }
         const bool hasBuffer = m_buffers.Claim();
         if (!hasBuffer && !MayLoseImages()) {
-            m_changed.wait(lock);
+            m_changed.wait(lock.Native());
             continue;
         }
         const Frame frame = Expose();
-        lock.unlock();
+        lock.Unlock();
         if (hasBuffer) {
             m_buffers.Fill(frame);
         }
-        lock.lock();
+        lock.Lock();
     }
 }
 

@@ -3,8 +3,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <mutex>
 #include <thread>
+
+#include <genicam/Mutex.h>
 
 #include "BufferQueue.h"
 #include "EventGrabber.h"
@@ -54,27 +55,30 @@ private:
     using Clock = std::chrono::steady_clock;
 
     template <class Change>
-    void ChangeAndWake(Change change);
+    void ChangeAndWake(Change change) KOVRA_EXCLUDES(m_mutex);
     void Run();
 
-    // These are called with m_mutex held.
-    bool AcceptsTrigger() const { return m_isAcquiring && m_settings.isTriggered && !m_hasTrigger; }
-    bool WantsToExpose() const { return m_isAcquiring && (m_hasTrigger || !m_settings.isTriggered); }
-    bool MayLoseImages() const { return m_settings.hasFixedRate && !m_settings.isTriggered; }
-    Clock::duration Period() const;
-    Frame Expose();
+    bool AcceptsTrigger() const KOVRA_REQUIRES(m_mutex) {
+        return m_isAcquiring && m_settings.isTriggered && !m_hasTrigger;
+    }
+    bool WantsToExpose() const KOVRA_REQUIRES(m_mutex) {
+        return m_isAcquiring && (m_hasTrigger || !m_settings.isTriggered);
+    }
+    bool MayLoseImages() const KOVRA_REQUIRES(m_mutex) { return m_settings.hasFixedRate && !m_settings.isTriggered; }
+    Clock::duration Period() const KOVRA_REQUIRES(m_mutex);
+    Frame Expose() KOVRA_REQUIRES(m_mutex);
 
     BufferQueue& m_buffers;
     EventGrabber& m_events;
 
-    mutable std::mutex m_mutex;  // Guards all that follows, but for the thread.
+    mutable GenApi::Mutex m_mutex;
     std::condition_variable m_changed;
-    Settings m_settings;
-    bool m_isAcquiring = false;
-    bool m_hasTrigger = false;
-    bool m_isEnding = false;
-    uint64_t m_lastBlockId = 0;
-    Clock::time_point m_nextExposure;
+    Settings m_settings KOVRA_GUARDED_BY(m_mutex);
+    bool m_isAcquiring KOVRA_GUARDED_BY(m_mutex) = false;
+    bool m_hasTrigger KOVRA_GUARDED_BY(m_mutex) = false;
+    bool m_isEnding KOVRA_GUARDED_BY(m_mutex) = false;
+    uint64_t m_lastBlockId KOVRA_GUARDED_BY(m_mutex) = 0;
+    Clock::time_point m_nextExposure KOVRA_GUARDED_BY(m_mutex);
 
     std::jthread m_thread;
 };

@@ -143,12 +143,12 @@ bool TransportLayer::IsDeviceAccessible(const CDeviceInfo& info, AccessModeSet /
 
 IKovraDevice* TransportLayer::AddDevice(size_t camera) {
     auto device = std::make_unique<Device>(DescribeCamera(camera), m_sockets[camera]);
-    const std::lock_guard lock(m_mutex);
+    const GenApi::MutexLock lock(m_mutex);
     return m_devices.emplace_back(std::move(device)).get();
 }
 
 std::unique_ptr<Device> TransportLayer::RemoveDevice(IKovraDevice* device) {
-    const std::lock_guard lock(m_mutex);
+    const GenApi::MutexLock lock(m_mutex);
     const auto found =
         std::find_if(m_devices.begin(), m_devices.end(), [&](const auto& own) { return own.get() == device; });
     if (found == m_devices.end()) {

@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <vector>
 
+#include <genicam/Mutex.h>
 #include <kovra/TransportLayer.h>
 
 #include "Device.h"
@@ -45,11 +45,11 @@ private:
     IKovraDevice* AddDevice(size_t camera);
     std::unique_ptr<Device> RemoveDevice(IKovraDevice* device);
 
-    uint32_t m_references = 0;  // Guarded by the factory's lock.
+    uint32_t m_references = 0;  // Guarded by the factory's lock, which the plug-in cannot name to the compiler.
     std::array<Socket, kMaxCameras> m_sockets;
 
-    std::mutex m_mutex;
-    std::vector<std::unique_ptr<Device>> m_devices;  // Guarded by m_mutex.
+    GenApi::Mutex m_mutex;
+    std::vector<std::unique_ptr<Device>> m_devices KOVRA_GUARDED_BY(m_mutex);
 };
 
 }  // namespace Kovra::Emulator

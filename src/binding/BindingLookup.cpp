@@ -4,8 +4,8 @@
 #include <tuple>
 
 #include <kovra/DeviceInfo.h>
-#include <kovra/internal/ConfigFileRegistryImpl.h>
 
+#include "binding/ConfigFileRegistryImpl.h"
 #include "binding/RuleFilePath.h"
 #include "binding/RulePattern.h"
 

@@ -1,5 +1,4 @@
-#include <kovra/internal/ConfigFileRegistryImpl.h>
-
+#include "binding/ConfigFileRegistryImpl.h"
 #include "binding/RulePattern.h"
 
 namespace Kovra {

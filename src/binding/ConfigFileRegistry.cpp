@@ -1,18 +1,16 @@
 #include <exception>
 #include <memory>
-#include <mutex>
 
 #include <genicam/Exception.h>
 #include <kovra/ConfigFileRegistry.h>
-#include <kovra/internal/ConfigFileRegistryImpl.h>
 
+#include "binding/ConfigFileRegistryImpl.h"
 #include "binding/RegistryMutex.h"
 
 namespace Kovra {
 namespace {
 
-// Guarded by g_configFileRegistryMutex.
-constinit std::unique_ptr<CConfigFileRegistry> g_instance;
+constinit std::unique_ptr<CConfigFileRegistry> g_instance KOVRA_GUARDED_BY(g_configFileRegistryMutex);
 
 }  // namespace
 
@@ -31,7 +29,7 @@ CConfigFileRegistry::CBinding::CBinding(bool downloadFromDevice, bool hasFile, c
 }
 
 CConfigFileRegistry& CConfigFileRegistry::GetInstance() {
-    const std::lock_guard lock(g_configFileRegistryMutex);
+    const GenApi::MutexLock lock(g_configFileRegistryMutex);
     if (!g_instance) {
         g_instance.reset(new CConfigFileRegistry);
     }
@@ -39,7 +37,7 @@ CConfigFileRegistry& CConfigFileRegistry::GetInstance() {
 }
 
 void CConfigFileRegistry::ReleaseInstance() {
-    const std::lock_guard lock(g_configFileRegistryMutex);
+    const GenApi::MutexLock lock(g_configFileRegistryMutex);
     g_instance.reset();
 }
 

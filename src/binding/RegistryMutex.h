@@ -1,11 +1,11 @@
 #pragma once
 
-#include <mutex>
+#include <genicam/Mutex.h>
 
 namespace Kovra {
 
 /// Held while the binding-rules registry is built or destroyed. Taken inside the initialisation lock; the resource
 /// registry's mutex and the logging lock are taken inside it.
-extern std::mutex g_configFileRegistryMutex;
+extern GenApi::Mutex g_configFileRegistryMutex;
 
 }  // namespace Kovra

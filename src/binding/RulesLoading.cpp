@@ -12,9 +12,9 @@
 
 #include <genicam/Exception.h>
 #include <kovra/Utilities.h>
-#include <kovra/internal/ConfigFileRegistryImpl.h>
 #include <kovra/internal/RegularFile.h>
 
+#include "binding/ConfigFileRegistryImpl.h"
 #include "runtime/Log.h"
 #include "runtime/Resources.h"
 #include "runtime/XmlNode.h"

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include <kovra/BufferFactory.h>
-#include <kovra/internal/BufferData.h>
 
+#include "camera/BufferData.h"
 #include "camera/ReusableItemCache.h"
 
 namespace Kovra {

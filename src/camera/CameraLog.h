@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "runtime/FailedSteps.h"
 #include "runtime/Log.h"
-#include "runtime/RunGuarded.h"
 
 /// Logs a line about the camera, or the camera array, at \p camera.
 #define CAMERA_LOG(level, camera, format, ...) \
@@ -22,17 +22,6 @@ inline size_t LogId(const void* object) {
 template <class Step>
 bool RunGuarded(const char* what, Step&& step) {
     return RunGuarded<LogCategory::kInstantCamera>(what, step);
-}
-
-/// Runs one step of building something up. On failure \p undo runs, and the exception goes on.
-template <class Step, class Undo>
-decltype(auto) RunOrUndo(Step&& step, Undo&& undo) {
-    try {
-        return step();
-    } catch (...) {
-        undo();
-        throw;
-    }
 }
 
 }  // namespace Kovra

@@ -9,6 +9,7 @@
 
 #include "camera/CameraLog.h"
 #include "camera/NodeAccess.h"
+#include "runtime/CurrentException.h"
 
 namespace Kovra {
 namespace {
@@ -20,17 +21,16 @@ GenericException NoError() { return GenericException("No exception triggered by 
 
 /// Inside a catch block: a copy of the exception as a GenericException.
 GenericException CurrentAsGenericException(const char* activity) {
-    try {
-        throw;
-    } catch (const GenericException& e) {
-        return e;
-    } catch (const std::exception& e) {
-        return GenericException(GenICam::FormatDescription("Exception caught %s, msg=%s", activity, e.what()), __FILE__,
-                                __LINE__);
-    } catch (...) {
-        return GenericException(GenICam::FormatDescription("Unknown exception caught %s.", activity), __FILE__,
-                                __LINE__);
-    }
+    return SortCurrentException(
+        [](const GenericException& e) { return e; },
+        [&](const std::exception& e) {
+            return GenericException(GenICam::FormatDescription("Exception caught %s, msg=%s", activity, e.what()),
+                                    __FILE__, __LINE__);
+        },
+        [&] {
+            return GenericException(GenICam::FormatDescription("Unknown exception caught %s.", activity), __FILE__,
+                                    __LINE__);
+        });
 }
 
 bool TrySetExactly(CIntegerParameter parameter, int64_t value) {
@@ -307,15 +307,14 @@ void CGrabEngine::MoveOneResult() {
 }
 
 void CGrabEngine::LogAndStoreThreadError() {
-    try {
-        throw;
-    } catch (const GenericException& e) {
-        CAMERA_LOG(Error, m_camera, "GenICam exception caught in grab engine thread, msg=%s", e.GetDescription());
-    } catch (const std::exception& e) {
-        CAMERA_LOG(Error, m_camera, "Std exception caught in grab engine thread, msg=%s", e.what());
-    } catch (...) {
-        CAMERA_LOG(Error, m_camera, "Unknown exception caught in grab engine thread");
-    }
+    SortCurrentException(
+        [&](const GenericException& e) {
+            CAMERA_LOG(Error, m_camera, "GenICam exception caught in grab engine thread, msg=%s", e.GetDescription());
+        },
+        [&](const std::exception& e) {
+            CAMERA_LOG(Error, m_camera, "Std exception caught in grab engine thread, msg=%s", e.what());
+        },
+        [&] { CAMERA_LOG(Error, m_camera, "Unknown exception caught in grab engine thread"); });
     StoreError(CurrentAsGenericException("in grab engine thread"));
 }
 

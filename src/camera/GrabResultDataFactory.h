@@ -4,8 +4,8 @@
 #include <memory>
 
 #include <kovra/GrabResultData.h>
-#include <kovra/internal/BufferData.h>
 
+#include "camera/BufferData.h"
 #include "camera/CameraLog.h"
 #include "camera/ReusableItemCache.h"
 #include "imagedata/GrabResultDataImpl.h"

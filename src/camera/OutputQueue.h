@@ -8,7 +8,8 @@
 
 #include <kovra/Result.h>
 #include <kovra/WaitObject.h>
-#include <kovra/internal/BufferData.h>
+
+#include "camera/BufferData.h"
 
 namespace Kovra {
 

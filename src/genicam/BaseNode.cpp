@@ -140,7 +140,8 @@ bool BaseNode::IsCached() const {
            std::ranges::all_of(m_inputs, &BaseNode::IsCached);
 }
 
-void BaseNode::Changed() {
+// Unchecked: it runs within an operation on some node of the graph, which the rules cannot trace through the links.
+KOVRA_NO_LOCK_RULES void BaseNode::Changed() {
     if (!m_dependants.empty() || !m_callbacks.empty()) {
         BaseNode* const origin = this;
         m_graph.Spread({&origin, 1});

@@ -120,7 +120,8 @@ private:
     std::vector<BaseNode*> m_invalidators;  // until LinkInvalidators
     std::vector<BaseNode*> m_dependants;
 
-    // Guarded by the graph's lock.
+    // Guarded by the graph's lock. Not KOVRA_GUARDED_BY: a node reaches others through links, which the rules cannot
+    // tell lead into the same graph.
     uint64_t m_lastChange = 0;
     std::vector<std::shared_ptr<Registration>> m_callbacks;
 };

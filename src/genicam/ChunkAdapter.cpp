@@ -62,7 +62,7 @@ struct CChunkAdapter::Attachment {
     }
 
     /// One change of all ports, so that a node that depends on several hears of it once.
-    void Publish() {
+    void Publish() KOVRA_REQUIRES(graph->Lock()) {
         for (const Binding& binding : bindings) {
             binding.port->ShowChunk(binding.extent ? buffer + binding.extent->offset : nullptr,
                                     binding.extent ? binding.extent->length : 0);
@@ -89,7 +89,8 @@ struct CChunkAdapter::Attachment {
     const std::shared_ptr<NodeGraph> graph;
     std::vector<BaseNode*> origins;
 
-    // Guarded by the graph's lock.
+    // Guarded by the graph's lock. Unchecked: FindChunks, which a derived class writes, binds them within the
+    // operation.
     std::vector<Binding> bindings;
     const uint8_t* buffer = nullptr;
     int64_t length = 0;

@@ -19,7 +19,7 @@ public:
 
 private:
     Operand<int64_t> m_commandValue{1};
-    bool m_running = false;  // guarded by the graph's lock
+    bool m_running = false;  // guarded by the graph's lock; unchecked (see BaseNode)
 };
 
 }  // namespace GenApi

@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <system_error>
 
 #include <genicam/Exception.h>
 #include <genicam/Log.h>
+#include <genicam/Mutex.h>
 
 #include "genicam/LogConfiguration.h"
 
@@ -74,13 +74,13 @@ public:
     bool IsUp() const { return m_up; }
 
     Logger& Get(const gcstring& name) {
-        const std::lock_guard lock(m_mutex);
+        const GenApi::MutexLock lock(m_mutex);
         m_up = true;
         return m_loggers.try_emplace(name, name, m_configuration.LevelOf(name)).first->second;
     }
 
     bool Contains(const gcstring& name) {
-        const std::lock_guard lock(m_mutex);
+        const GenApi::MutexLock lock(m_mutex);
         m_up = true;
         return m_loggers.contains(name);
     }
@@ -95,7 +95,7 @@ public:
 
     KOVRA_PRINTF(4, 0)
     void Write(const Logger& logger, ILogger::Priority priority, const char* format, va_list arguments) {
-        const std::lock_guard lock(m_mutex);
+        const GenApi::MutexLock lock(m_mutex);
         // Asked again, or a message that raced with a shut-down would land on standard error.
         if (!logger.IsEnabled(priority)) {
             return;
@@ -109,8 +109,8 @@ public:
     }
 
 private:
-    void Install(LogConfiguration configuration, File file, bool up) {
-        const std::lock_guard lock(m_mutex);
+    void Install(LogConfiguration configuration, File file, bool up) KOVRA_EXCLUDES(m_mutex) {
+        const GenApi::MutexLock lock(m_mutex);
         m_configuration = std::move(configuration);
         m_file = std::move(file);
         m_up = up;
@@ -120,10 +120,10 @@ private:
     }
 
     std::atomic<bool> m_up = false;
-    std::mutex m_mutex;  // guards the members below, and keeps lines whole
-    LogConfiguration m_configuration;
-    File m_file;
-    std::map<gcstring, Logger> m_loggers;  // never shrinks: callers keep pointers
+    GenApi::Mutex m_mutex;  // also keeps lines whole
+    LogConfiguration m_configuration KOVRA_GUARDED_BY(m_mutex);
+    File m_file KOVRA_GUARDED_BY(m_mutex);
+    std::map<gcstring, Logger> m_loggers KOVRA_GUARDED_BY(m_mutex);  // never shrinks: callers keep pointers
 };
 
 void Logger::LogVA(Priority priority, const char* format, va_list arguments) noexcept {

@@ -29,7 +29,10 @@ void NodeGraph::Add(std::unique_ptr<BaseNode> node) {
     m_nodes.push_back(std::move(node));
 }
 
-void NodeGraph::Seal() { m_reached.reserve(m_nodes.size()); }
+void NodeGraph::Seal() {
+    const AutoLock lock(m_lock);
+    m_reached.reserve(m_nodes.size());
+}
 
 BaseNode* NodeGraph::Find(std::string_view name) const {
     const auto found = m_byName.find(name);
@@ -92,7 +95,8 @@ void NodeGraph::FireInsideLock(size_t first) {
     }
 }
 
-std::exception_ptr NodeGraph::UnlockAndFire() {
+// Unchecked: it releases the lock through the mutex inside it, which the rules do not see.
+KOVRA_NO_LOCK_RULES std::exception_ptr NodeGraph::UnlockAndFire() {
     // The list moves to the stack: once the lock is released other threads reuse the graph's, and a callback may even
     // destroy the graph.
     alignas(std::max_align_t) std::array<std::byte, 4096> room;

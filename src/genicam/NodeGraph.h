@@ -32,47 +32,47 @@ public:
 
     BaseNode* Find(std::string_view name) const;
     const std::vector<std::unique_ptr<BaseNode>>& Nodes() const { return m_nodes; }
-    CLock& Lock() { return m_lock; }
+    CLock& Lock() KOVRA_RETURN_CAPABILITY(m_lock) { return m_lock; }
 
     /// Within an Operation: drops the caches of all that depends on \p origins, and fires or queues the callbacks of
     /// both, once for each node.
-    void Spread(std::span<BaseNode* const> origins);
+    void Spread(std::span<BaseNode* const> origins) KOVRA_REQUIRES(m_lock);
 
-    /// Under the lock: these two count the registrations, so that there is room for all of them to fall due.
-    CallbackHandle AdmitCallback();
-    void DismissCallback() { --m_callbackCount; }
+    /// These two count the registrations, so that there is room for all of them to fall due.
+    CallbackHandle AdmitCallback() KOVRA_REQUIRES(m_lock);
+    void DismissCallback() KOVRA_REQUIRES(m_lock) { --m_callbackCount; }
 
 private:
     friend class CLock;
     friend class Operation;
     using DueCallbacks = std::vector<std::weak_ptr<Registration>>;
 
-    void Reach(std::span<BaseNode* const> origins);
-    void FireInsideLock(size_t first);
+    void Reach(std::span<BaseNode* const> origins) KOVRA_REQUIRES(m_lock);
+    void FireInsideLock(size_t first) KOVRA_REQUIRES(m_lock);
     /// Returns the first exception of a callback. The graph may be gone by then.
-    std::exception_ptr UnlockAndFire();
+    std::exception_ptr UnlockAndFire() KOVRA_RELEASE(m_lock);
 
     std::pmr::monotonic_buffer_resource m_arena;
     std::vector<std::unique_ptr<BaseNode>> m_nodes;
     std::pmr::unordered_map<std::string_view, BaseNode*> m_byName{&m_arena};
 
-    CLock m_lock;  // guards the members below, and all that changes in the nodes
-    uint64_t m_changeCount = 0;
-    std::vector<BaseNode*> m_reached;
-    DueCallbacks m_dueInside;  // a stack: a callback's own writes put theirs on top
-    DueCallbacks m_dueOutside;
-    size_t m_callbackCount = 0;
-    CallbackHandle m_lastHandle = 0;
+    CLock m_lock;  // also guards all that changes in the nodes
+    uint64_t m_changeCount KOVRA_GUARDED_BY(m_lock) = 0;
+    std::vector<BaseNode*> m_reached KOVRA_GUARDED_BY(m_lock);
+    DueCallbacks m_dueInside KOVRA_GUARDED_BY(m_lock);  // a stack: a callback's own writes put theirs on top
+    DueCallbacks m_dueOutside KOVRA_GUARDED_BY(m_lock);
+    size_t m_callbackCount KOVRA_GUARDED_BY(m_lock) = 0;
+    CallbackHandle m_lastHandle KOVRA_GUARDED_BY(m_lock) = 0;
 };
 
 /// The scope of one public call of a node. It holds the lock like an AutoLock, but passes on the exception of a
 /// callback that has waited for the release. Reads need it too, as a port may change other nodes while it is read.
 /// Such a callback may destroy the map, so nothing touches the node after the scope.
-class Operation {
+class KOVRA_SCOPED_CAPABILITY Operation {
 public:
-    explicit Operation(NodeGraph& graph) : m_graph(graph) { m_graph.m_lock.Lock(); }
+    explicit Operation(NodeGraph& graph) KOVRA_ACQUIRE(graph.m_lock) : m_graph(graph) { m_graph.m_lock.Lock(); }
 
-    ~Operation() noexcept(false) {
+    ~Operation() noexcept(false) KOVRA_RELEASE() {
         if (!m_graph.m_lock.UnlockUnlessAwaited()) {
             UnlockAndFire();
         }
@@ -82,7 +82,7 @@ public:
     Operation& operator=(const Operation&) = delete;
 
 private:
-    void UnlockAndFire();
+    void UnlockAndFire() KOVRA_RELEASE(m_graph.m_lock);
 
     NodeGraph& m_graph;
 };

@@ -59,7 +59,7 @@ private:
     std::optional<ERepresentation> m_representation;
     std::string_view m_unit;
     NumberNode* m_sourceOfSameType = nullptr;
-    Range<T> m_imposed;  // guarded by the graph's lock
+    Range<T> m_imposed;  // guarded by the graph's lock; unchecked (see BaseNode)
 };
 
 extern template class NumberNode<int64_t, IInteger>;

@@ -41,7 +41,7 @@ private:
 
     std::optional<uint64_t> m_chunkId;
 
-    // Guarded by the graph's lock.
+    // Guarded by the graph's lock; unchecked, for the reason given in BaseNode.
     IPort* m_port = nullptr;
     const uint8_t* m_chunk = nullptr;
     int64_t m_chunkLength = 0;

@@ -46,7 +46,7 @@ private:
     EAccessMode m_declaredAccess = RO;
     Caching m_caching = Caching::WriteThrough;
 
-    // Guarded by the graph's lock.
+    // Guarded by the graph's lock; unchecked, for the reason given in BaseNode.
     CacheState m_state = CacheState::Empty;
     int64_t m_cachedAddress = 0;
     std::string m_cache;

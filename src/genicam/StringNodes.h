@@ -36,7 +36,7 @@ public:
 
 private:
     StringNode* m_source = nullptr;
-    gcstring m_text;  // guarded by the graph's lock
+    gcstring m_text;  // guarded by the graph's lock; unchecked (see BaseNode)
 };
 
 }  // namespace GenApi

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "imagedata/GrabResultPtrImpl.h"
-#include "runtime/RunGuarded.h"
+#include "runtime/FailedSteps.h"
 
 namespace Kovra {
 

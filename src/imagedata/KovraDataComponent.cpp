@@ -1,10 +1,10 @@
 #include <utility>
 
 #include <kovra/KovraDataComponent.h>
-#include <kovra/internal/PixelTypePrivate.h>
 
 #include "imagedata/EmptyImage.h"
 #include "imagedata/KovraDataComponentImpl.h"
+#include "imagedata/PixelTypePrivate.h"
 #include "transport/ListImpl.h"
 
 namespace Kovra {

@@ -4,7 +4,8 @@
 
 #include <genicam/Exception.h>
 #include <kovra/PixelType.h>
-#include <kovra/internal/PixelTypePrivate.h>
+
+#include "imagedata/PixelTypePrivate.h"
 
 namespace Kovra {
 namespace {

@@ -3,8 +3,9 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <mutex>
 #include <new>
+
+#include <genicam/Mutex.h>
 
 namespace Kovra::Platform {
 
@@ -21,7 +22,7 @@ class StablePool {
 public:
     /// An item in whatever state it was given back; null if there is no room for another.
     Item* Take() {
-        const std::lock_guard lock(m_mutex);
+        const GenApi::MutexLock lock(m_mutex);
         if (m_firstFree == nullptr) {
             return Grow();
         }
@@ -31,7 +32,7 @@ public:
     }
 
     void GiveBack(Item& item) {
-        const std::lock_guard lock(m_mutex);
+        const GenApi::MutexLock lock(m_mutex);
         item.nextFree = m_firstFree;
         m_firstFree = &item;
     }
@@ -49,7 +50,7 @@ private:
     static constexpr uint32_t kChunkSize = 512;
     static constexpr uint32_t kCapacity = 1U << 20;
 
-    Item* Grow() {
+    Item* Grow() KOVRA_REQUIRES(m_mutex) {
         if (m_size % kChunkSize == 0 && m_size < kCapacity) {
             Item* chunk = m_size == 0 ? m_firstChunk.data() : new (std::nothrow) Item[kChunkSize];
             m_chunks[m_size / kChunkSize].store(chunk, std::memory_order_release);
@@ -65,10 +66,9 @@ private:
     std::array<Item, kChunkSize> m_firstChunk{};
     std::array<std::atomic<Item*>, kCapacity / kChunkSize> m_chunks{};
 
-    // m_mutex guards the two members below it.
-    alignas(64) std::mutex m_mutex;
-    PoolItem* m_firstFree = nullptr;
-    uint32_t m_size = 0;
+    alignas(64) GenApi::Mutex m_mutex;
+    PoolItem* m_firstFree KOVRA_GUARDED_BY(m_mutex) = nullptr;
+    uint32_t m_size KOVRA_GUARDED_BY(m_mutex) = 0;
 };
 
 }  // namespace Kovra::Platform

@@ -66,7 +66,8 @@ struct alignas(128) Waitable : PoolItem {
     std::atomic<Deadline> due{};
     std::atomic<WaitableKind> kind{};
 
-    // Guards the members below it.
+    // Guards the members below, unchecked: LockedWaitable finds the waitable behind a handle, and a wait for all takes
+    // several in the order of their addresses, neither of which the compiler can follow.
     std::mutex mutex;
     uint32_t handleCount = 0;
     WaitLink* firstLink = nullptr;

@@ -1,7 +1,8 @@
 #pragma once
 
 #include <atomic>
-#include <mutex>
+
+#include <genicam/Mutex.h>
 
 namespace Kovra {
 
@@ -17,7 +18,7 @@ public:
         if (m_filled.load(std::memory_order_acquire)) {
             return &m_value;
         }
-        const std::lock_guard lock(m_mutex);
+        const GenApi::MutexLock lock(m_mutex);
         if (!m_filled.load(std::memory_order_relaxed)) {
             if (!fill(m_value)) {
                 return nullptr;
@@ -28,8 +29,8 @@ public:
     }
 
 private:
-    std::mutex m_mutex;  // Guards m_value until m_filled is set; then that never changes.
-    Value m_value{};
+    GenApi::Mutex m_mutex;
+    Value m_value KOVRA_GUARDED_BY(m_mutex){};  // until m_filled is set; then it never changes
     std::atomic<bool> m_filled = false;
 };
 

@@ -3,7 +3,6 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
-#include <mutex>
 #include <new>
 #include <string>
 
@@ -34,9 +33,6 @@ std::atomic<uint32_t> g_internalFlags{0};
 // Changed under g_initializationLock; the unload check reads it without.
 std::atomic<int32_t> g_initializationCount{0};
 
-// Guarded by g_initializationLock.
-bool g_loggingStartedHere = false;
-
 struct UnloadCheck {
     ~UnloadCheck() {
         if (g_initializationCount != 0) {
@@ -52,12 +48,13 @@ struct UnloadCheck {
 // order when it is unloaded.
 
 LogCategoryTable g_logCategories;
-std::recursive_mutex g_logCategoryLock;
+GenApi::RecursiveMutex g_logCategoryLock;
 
-std::mutex g_configFileRegistryMutex;
+GenApi::Mutex g_configFileRegistryMutex;
 
 // The outermost lock of the library.
-static std::recursive_mutex g_initializationLock;
+static GenApi::RecursiveMutex g_initializationLock;
+static bool g_loggingStartedHere KOVRA_GUARDED_BY(g_initializationLock) = false;
 static const UnloadCheck g_unloadCheck;
 
 const CEmptyImage InvalidEmptyImage;
@@ -80,7 +77,7 @@ void AddFlagsFromEnvironment() {
     }
 }
 
-void StartLogging() {
+void StartLogging() KOVRA_REQUIRES(g_initializationLock) {
     if (!g_loggingStartedHere && !HasFlag(InternalFlag_ExternalLogging)) {
         CLogging::InitializeLogging();
         g_loggingStartedHere = true;
@@ -88,7 +85,7 @@ void StartLogging() {
     dvlog::LogEnable(true);
 }
 
-void StopLogging() {
+void StopLogging() KOVRA_REQUIRES(g_initializationLock) {
     if (!HasFlag(InternalFlag_ExternalLogging)) {
         dvlog::LogEnable(false);
         CLogging::DeInitializeLogging();
@@ -119,7 +116,7 @@ void LogIfPossible(Write write) try {
     // There is nowhere left to report it.
 }
 
-void Start() {
+void Start() KOVRA_REQUIRES(g_initializationLock) {
     AddFlagsFromEnvironment();
     StartLogging();
     LogVersions();
@@ -130,7 +127,7 @@ void Start() {
     TlFactoryLifetime::Create();
 }
 
-void Stop(bool shutDownLogging) {
+void Stop(bool shutDownLogging) KOVRA_REQUIRES(g_initializationLock) {
     // Declared outside the try block, because it must outlive an exception of the GUI library.
     LoadedLibrary gui;
     try {
@@ -154,7 +151,7 @@ void Stop(bool shutDownLogging) {
 }  // namespace
 
 void KovraInitialize() {
-    const std::lock_guard lock(g_initializationLock);
+    const GenApi::MutexLock lock(g_initializationLock);
     if (++g_initializationCount > 1) {
         return;
     }
@@ -166,7 +163,7 @@ void KovraInitialize() {
 }
 
 void KovraTerminate(bool shutDownLogging) {
-    const std::lock_guard lock(g_initializationLock);
+    const GenApi::MutexLock lock(g_initializationLock);
     if (g_initializationCount == 0) {
         LogIfPossible(
             [](const CLogging& log) { log.info("KovraTerminate called after kovra has already terminated"); });

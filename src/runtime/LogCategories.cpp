@@ -27,7 +27,7 @@ ILogger::Priority PriorityOf(LogLevel level) {
     return ILogger::Priority_Trace;
 }
 
-uint64_t FindCategory(std::string_view name) {
+uint64_t FindCategory(std::string_view name) KOVRA_REQUIRES(g_logCategoryLock) {
     for (size_t id = 0; id < g_logCategories.slotsUsed; ++id) {
         if (boost::algorithm::iequals(name, std::string_view(g_logCategories.slots[id].name), std::locale::classic())) {
             return id;
@@ -36,7 +36,7 @@ uint64_t FindCategory(std::string_view name) {
     return kNoCategory;
 }
 
-uint64_t AddCategory(std::string_view name) {
+uint64_t AddCategory(std::string_view name) KOVRA_REQUIRES(g_logCategoryLock) {
     Kovra::LogCategoryTable& table = g_logCategories;
     const size_t poolUsedAfter = table.namePoolUsed + name.size() + 1;
     if (name.empty() || table.slotsUsed == table.slots.size() || poolUsedAfter >= table.namePool.size()) {
@@ -51,7 +51,7 @@ uint64_t AddCategory(std::string_view name) {
 
 // A copy, so that the message can be written outside the lock while another thread disables logging.
 std::optional<CLogging> LoggerOf(uint64_t category) try {
-    const std::lock_guard lock(g_logCategoryLock);
+    const GenApi::MutexLock lock(g_logCategoryLock);
     if (!g_logCategories.enabled || category >= g_logCategories.slotsUsed) {
         return std::nullopt;
     }
@@ -67,7 +67,7 @@ std::optional<CLogging> LoggerOf(uint64_t category) try {
 }  // namespace
 
 bool LogEnable(bool enable) {
-    const std::lock_guard lock(g_logCategoryLock);
+    const GenApi::MutexLock lock(g_logCategoryLock);
     g_logCategories.enabled = enable;
     if (!enable) {
         for (auto& slot : g_logCategories.slots) {
@@ -81,7 +81,7 @@ uint64_t LogGetCatID(const char* name) try {
     if (name == nullptr) {
         return kNoCategory;
     }
-    const std::lock_guard lock(g_logCategoryLock);
+    const GenApi::MutexLock lock(g_logCategoryLock);
     if (!g_logCategories.enabled) {
         return kNoCategory;
     }
@@ -100,7 +100,7 @@ bool LogTrace(uint64_t category, LogLevel level, const char* format, ...) {
 }
 
 bool LogTraceVA(uint64_t category, LogLevel level, const char* format, va_list arguments) {
-    if (category >= g_logCategories.slots.size() || format == nullptr) {
+    if (category >= Kovra::LogCategoryTable::kSlotCount || format == nullptr) {
         return false;
     }
     const std::optional<CLogging> logger = LoggerOf(category);

@@ -2,10 +2,10 @@
 
 #include <array>
 #include <cstddef>
-#include <mutex>
 #include <optional>
 #include <type_traits>
 
+#include <genicam/Mutex.h>
 #include <kovra/Logging.h>
 
 namespace Kovra {
@@ -18,19 +18,20 @@ struct LogCategoryTable {
         std::optional<CLogging> logger;  ///< Dropped when logging is disabled, and made again by the next message.
     };
 
-    std::array<Slot, 500> slots{};
+    static constexpr size_t kSlotCount = 500;
+    std::array<Slot, kSlotCount> slots{};
     size_t slotsUsed = 0;
     std::array<char, 15500> namePool{};
     size_t namePoolUsed = 0;
     bool enabled = false;
 };
 
-// Guarded by g_logCategoryLock, the innermost of the library's locks.
-extern LogCategoryTable g_logCategories;
-extern std::recursive_mutex g_logCategoryLock;
+// The innermost of the library's locks.
+extern GenApi::RecursiveMutex g_logCategoryLock;
+extern LogCategoryTable g_logCategories KOVRA_GUARDED_BY(g_logCategoryLock);
 
 // Static destructors log, and so may a camera's threads while the process exits.
 static_assert(std::is_trivially_destructible_v<LogCategoryTable> &&
-              std::is_trivially_destructible_v<std::recursive_mutex>);
+              std::is_trivially_destructible_v<GenApi::RecursiveMutex>);
 
 }  // namespace Kovra

@@ -1,8 +1,9 @@
 #include "runtime/Resources.h"
 
 #include <map>
-#include <mutex>
 #include <string_view>
+
+#include <genicam/Mutex.h>
 
 #include "runtime/EmbeddedFiles.h"
 
@@ -13,8 +14,8 @@ namespace {
 constexpr uint64_t kHandleMask = 0x4B6F'7672'0000'0000;
 
 struct ProviderRegistry {
-    std::recursive_mutex mutex;  // Guards the map. A provider is called with it held, and may use the registry.
-    std::map<uint64_t, ResourceProvider> providers;
+    GenApi::RecursiveMutex mutex;  // a provider is called with it held, and may use the registry
+    std::map<uint64_t, ResourceProvider> providers KOVRA_GUARDED_BY(mutex);
 };
 
 // The library's own registration at load is the first use, so the registry is destroyed after that is withdrawn.
@@ -30,12 +31,12 @@ uint64_t RegisterResourceProvider(ResourceProvider provider) {
         return 0;
     }
     const uint64_t handle = reinterpret_cast<uintptr_t>(provider) ^ kHandleMask;
-    const std::lock_guard lock(Registry().mutex);
+    const GenApi::MutexLock lock(Registry().mutex);
     return Registry().providers.emplace(handle, provider).second ? handle : 0;
 }
 
 void UnregisterResourceProvider(uint64_t handle) {
-    const std::lock_guard lock(Registry().mutex);
+    const GenApi::MutexLock lock(Registry().mutex);
     Registry().providers.erase(handle);
 }
 
@@ -43,11 +44,12 @@ const void* FindEmbeddedResource(const char* name, size_t* size) {
     if (name == nullptr) {
         return nullptr;
     }
-    const std::lock_guard lock(Registry().mutex);
-    const auto& providers = Registry().providers;
+    ProviderRegistry& registry = Registry();
+    const GenApi::MutexLock lock(registry.mutex);
     // By handle, as a provider may unregister itself and take an iterator with it.
     uint64_t handle = 0;
-    for (auto next = providers.begin(); next != providers.end(); next = providers.upper_bound(handle)) {
+    for (auto next = registry.providers.begin(); next != registry.providers.end();
+         next = registry.providers.upper_bound(handle)) {
         handle = next->first;
         size_t sizeWithZero = 1;
         if (const void* content = next->second(name, &sizeWithZero)) {

@@ -7,8 +7,8 @@
 
 namespace Kovra {
 
-// What lies behind CKovraSettings. The lock guards the map.
+// What lies behind CKovraSettings.
 extern GenApi::CLock g_settingsLock;
-extern std::map<GenICam::gcstring, GenICam::gcstring> g_settings;
+extern std::map<GenICam::gcstring, GenICam::gcstring> g_settings KOVRA_GUARDED_BY(g_settingsLock);
 
 }  // namespace Kovra

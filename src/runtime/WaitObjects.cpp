@@ -1,7 +1,7 @@
 #include <array>
-#include <mutex>
 #include <span>
 
+#include <genicam/Mutex.h>
 #include <kovra/WaitObjects.h>
 
 #include "runtime/WaitFailure.h"
@@ -38,17 +38,17 @@ struct Snapshot {
 class alignas(64) WaitObjects::State {
 public:
     Snapshot Get() const {
-        const std::lock_guard lock(m_mutex);
+        const GenApi::MutexLock lock(m_mutex);
         return m_content;
     }
 
     void Replace(Snapshot content) {
-        const std::lock_guard lock(m_mutex);
+        const GenApi::MutexLock lock(m_mutex);
         std::swap(m_content, content);
     }
 
     unsigned int Add(const WaitObject& object) {
-        const std::lock_guard lock(m_mutex);
+        const GenApi::MutexLock lock(m_mutex);
         if (m_content.count == Platform::kMaxWaitHandles) {
             GENICAM_THROW(RuntimeException, "Exceeding maximum number of waitobjects (%d)",
                           static_cast<int>(Platform::kMaxWaitHandles));
@@ -61,8 +61,8 @@ public:
     }
 
 private:
-    mutable std::mutex m_mutex;
-    Snapshot m_content;  // Guarded by m_mutex.
+    mutable GenApi::Mutex m_mutex;
+    Snapshot m_content KOVRA_GUARDED_BY(m_mutex);
 };
 
 WaitObjects::WaitObjects() : m_state(std::make_unique<State>()) {}

@@ -6,9 +6,9 @@
 
 #include <genicam/Exception.h>
 #include <kovra/DeviceInfo.h>
-#include <kovra/internal/InfoImpl.h>
 
 #include "transport/GigEPropertyValueComparer.h"
+#include "transport/InfoImpl.h"
 
 namespace Kovra {
 namespace {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "runtime/FailedSteps.h"
 #include "runtime/Log.h"
-#include "runtime/RunGuarded.h"
 #include "transport/TlMap.h"
 
 namespace Kovra {

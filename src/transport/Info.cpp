@@ -4,7 +4,8 @@
 
 #include <kovra/DeviceClass.h>
 #include <kovra/Info.h>
-#include <kovra/internal/InfoImpl.h>
+
+#include "transport/InfoImpl.h"
 
 namespace Kovra {
 namespace {

@@ -8,8 +8,8 @@
 #include <kovra/TlFactory.h>
 #include <kovra/Utilities.h>
 
+#include "runtime/FailedSteps.h"
 #include "runtime/Log.h"
-#include "runtime/RunGuarded.h"
 #include "transport/DeviceFilter.h"
 #include "transport/FirstFailure.h"
 #include "transport/ImplicitTlRefs.h"
@@ -71,13 +71,13 @@ void CTlFactory::Start() {
     auto implicitRefs = std::make_unique<ImplicitTlRefs>();
     InstallGlobalDeviceFilter();
 
-    const std::lock_guard lock(m_lock);
+    const GenApi::MutexLock lock(m_lock);
     m_map = std::move(map);
     m_implicitRefs = std::move(implicitRefs);
 }
 
 void CTlFactory::Terminate() {
-    const std::lock_guard lock(m_lock);
+    const GenApi::MutexLock lock(m_lock);
     // Withdrawn now but freed last, because a layer may have kept the pointer.
     const std::unique_ptr<DeviceInfoList> filter = TakeGlobalDeviceFilter();
     m_implicitRefs->ReleaseAll(*this);
@@ -93,17 +93,11 @@ void CTlFactory::checkInitialized() const {
         GENICAM_THROW(LogicalErrorException, "TL lib '%s' called the TL factory while listing its transport layers.",
                       listing->Path().c_str());
     }
-    const std::lock_guard lock(m_lock);
+    const GenApi::MutexLock lock(m_lock);
     if (!m_map) {
         GENICAM_THROW(LogicalErrorException,
                       "Do not use any kovra object after Kovra::KovraTerminate() has been called.");
     }
-}
-
-std::unique_lock<std::recursive_mutex> CTlFactory::LockInitialized() const {
-    std::unique_lock lock(m_lock);
-    checkInitialized();
-    return lock;
 }
 
 /// Takes over the caller's reference on \p layer. The operation runs without the lock, since it may take long.
@@ -111,7 +105,8 @@ template <class Operation>
 auto CTlFactory::UseLayer(ITransportLayer& layer, Operation operation) {
     const LayerReference reference(&layer, {this});
     const auto keepLayer = [&] {
-        const auto lock = LockInitialized();
+        const GenApi::MutexLock lock(m_lock);
+        checkInitialized();
         m_implicitRefs->Add(layer);
     };
     if constexpr (std::is_void_v<decltype(operation(layer))>) {
@@ -125,13 +120,19 @@ auto CTlFactory::UseLayer(ITransportLayer& layer, Operation operation) {
 }
 
 int CTlFactory::EnumerateTls(TlInfoList& list) {
-    const auto lock = LockInitialized();
+    const GenApi::MutexLock lock(m_lock);
+    checkInitialized();
     list.clear();
     FirstFailure failure;
-    if (g_tlLibraries.IsEmpty()) {
-        failure.Try([&] { InternalEnumerateTls(list); });
-    } else {
-        failure.Try([&] { g_tlLibraries.AppendOffers(list); });
+    // Not through failure.Try, whose step the lock rules would take as called without the lock.
+    try {
+        if (g_tlLibraries.IsEmpty()) {
+            InternalEnumerateTls(list);
+        } else {
+            g_tlLibraries.AppendOffers(list);
+        }
+    } catch (...) {
+        failure.KeepCurrent();
     }
     std::sort(list.begin(), list.end());
     failure.RethrowIfAny();
@@ -150,7 +151,8 @@ void CTlFactory::LoadLibrariesIfNone() {
 }
 
 ITransportLayer* CTlFactory::CreateTl(const CTlInfo& info) {
-    const auto lock = LockInitialized();
+    const GenApi::MutexLock lock(m_lock);
+    checkInitialized();
     if (ITransportLayer* live = m_map->FindByFullName(info.GetFullName())) {
         PrivateSide(*live).AddRef();
         return live;
@@ -169,7 +171,8 @@ ITransportLayer* CTlFactory::CreateTl(const CTlInfo& info) {
 }
 
 ITransportLayer* CTlFactory::CreateTl(const String_t& deviceClass) {
-    const auto lock = LockInitialized();
+    const GenApi::MutexLock lock(m_lock);
+    checkInitialized();
     LoadLibrariesIfNone();
     const auto offer =
         g_tlLibraries.FindOffer([&](const CTlInfo& offered) { return offered.GetDeviceClass() == deviceClass; });
@@ -180,7 +183,8 @@ void CTlFactory::ReleaseTl(const ITransportLayer* layer) {
     if (layer == nullptr) {
         return;
     }
-    const auto lock = LockInitialized();
+    const GenApi::MutexLock lock(m_lock);
+    checkInitialized();
     // No exception, because this is mostly called by destructors.
     if (m_map->FindLibrary(layer) == nullptr) {
         KOVRA_LOG(TlFactory, Warning, "CTlFactory::ReleaseTl() was called for a transport layer that does not exist.");

@@ -57,6 +57,7 @@ private:
     };
 };
 
+// Guarded by the factory's lock, which a global cannot name to the compiler, as it is a member of the factory.
 extern TlLibraryList g_tlLibraries;
 
 }  // namespace Kovra

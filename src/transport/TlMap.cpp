@@ -4,8 +4,8 @@
 
 #include <genicam/Exception.h>
 
+#include "runtime/FailedSteps.h"
 #include "runtime/Log.h"
-#include "runtime/RunGuarded.h"
 
 namespace Kovra {
 

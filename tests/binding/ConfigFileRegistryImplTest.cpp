@@ -4,8 +4,7 @@
 
 #include <gmock/gmock.h>
 
-#include <kovra/internal/ConfigFileRegistryImpl.h>
-
+#include "binding/ConfigFileRegistryImpl.h"
 #include "binding/RulesFixture.h"
 
 namespace Kovra::Test {

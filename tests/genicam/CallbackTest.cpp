@@ -103,7 +103,8 @@ TEST(Callback, OutsideOnesWaitForTheEndOfAClientsHold) {
     {
         const AutoLock hold(lock);
         nodes.Integer("A") = 1;
-        { const AutoLock again(lock); }
+        // In a lambda of its own, as the lock rules do not know that a CLock may be taken again.
+        [&lock] { const AutoLock again(lock); }();
         nodes.Integer("A") = 2;
         EXPECT_EQ(outside.calls, 0);
     }

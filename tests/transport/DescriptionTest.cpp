@@ -5,10 +5,10 @@
 #include <kovra/DeviceInfo.h>
 #include <kovra/InterfaceInfo.h>
 #include <kovra/TlInfo.h>
-#include <kovra/internal/InfoImpl.h>
 
 #include "FakeLayer.h"
 #include "support/Throws.h"
+#include "transport/InfoImpl.h"
 
 namespace Kovra::Test {
 namespace {

@@ -5,6 +5,17 @@
 
 namespace Kovra {
 
+/// Runs one step of building something up. On failure \p undo runs, and the exception goes on.
+template <class Step, class Undo>
+decltype(auto) RunOrUndo(Step&& step, Undo&& undo) {
+    try {
+        return step();
+    } catch (...) {
+        undo();
+        throw;
+    }
+}
+
 /// Runs one step of tearing something down. A failure is logged to \p Category, one of LogCategory, and answered with
 /// false, so that the next step runs.
 template <const char* Category, class Step>
