@@ -99,6 +99,8 @@ TEST(Loader, FaultyNodesAreRefusedByName) {
         {"<Enumeration Name='N'><EnumEntry Name='A'><Value>0</Value></EnumEntry>"
          "<EnumEntry Name='B'><Value>1</Value><Symbolic>A</Symbolic></EnumEntry></Enumeration>",
          "'A' is used twice"},
+        {"<String Name='N'><Value>" + std::string(65'537, 'x') + "</Value></String>",
+         "'N' of the description is faulty: its Value has more than 65536 bytes"},
         {"<IntReg Name='N'><Length>4</Length></IntReg>", "has no pPort"},
         {Reg("IntReg", "N", 9), "'N' cannot have a length of 9"},
         {Reg("FloatReg", "N", 2), "'N' cannot have a length of 2"},
@@ -120,6 +122,11 @@ TEST(Loader, FaultyNodesAreRefusedByName) {
         EXPECT_THROWS_WITH(MakeNodeMap("<Port Name='Device'/>" + row.first), RuntimeException, row.second);
     }
     EXPECT_EQ(Nodes(Chain(60, 1, true)).Integer("F60")(), 60);
+    EXPECT_EQ(Nodes("<String Name='S'><Value>" + std::string(65'536, 'x') + "</Value></String>")
+                  .As<IString>("S")
+                  .GetValue()
+                  .length(),
+              65'536U);
 }
 
 }  // namespace
