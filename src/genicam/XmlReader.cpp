@@ -1,9 +1,9 @@
 #include "genicam/XmlReader.h"
 
-#include <algorithm>
 #include <climits>
 #include <exception>
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 #include <new>
 #include <string>
 #include <vector>
@@ -24,9 +24,6 @@ std::string_view View(const xmlChar* text, int length) {
 
 std::string_view View(const xmlChar* text) { return reinterpret_cast<const char*>(text); }
 
-// The parser pushes at most this much at once, as it counts in int.
-constexpr size_t kMaxChunk = size_t{1} << 30;
-
 }  // namespace
 
 struct XmlReader::Parser {
@@ -37,7 +34,6 @@ struct XmlReader::Parser {
     std::unique_ptr<xmlParserCtxt, Release> context;
     XmlHandler* handler = nullptr;
     std::exception_ptr failure;  // the handler's first
-    bool sawElement = false;
     std::vector<XmlAttribute> attributes;
 
     static Parser& Of(void* self) { return *static_cast<Parser*>(self); }
@@ -71,7 +67,6 @@ struct XmlReader::Parser {
     static void StartElement(void* self, const xmlChar* localName, const xmlChar* prefix, const xmlChar* /*uri*/,
                              int /*namespaceCount*/, const xmlChar** /*namespaces*/, int attributeCount,
                              int /*defaultedCount*/, const xmlChar** attributes) {
-        Of(self).sawElement = true;
         Deliver(self, [&](XmlHandler& handler, Parser& parser) {
             parser.attributes.clear();
             // Five for each: local name, prefix, URI, and the value from its first to past its last byte.
@@ -139,27 +134,33 @@ int XmlReader::LineOfTag() const {
 XmlReader::~XmlReader() = default;
 
 void XmlReader::Read(std::string_view xml, XmlHandler& handler) {
-    static xmlSAXHandler handlers = Parser::Handlers();
+    // The parser counts in int, and takes no empty text.
+    if (xml.empty() || xml.size() > INT_MAX) {
+        GENICAM_THROW(RuntimeException, "The description is not well-formed XML: it is %s.",
+                      xml.empty() ? "empty" : "larger than 2 GiB");
+    }
     m_parser = std::make_unique<Parser>();
     m_parser->handler = &handler;
-    m_parser->context.reset(xmlCreatePushParserCtxt(&handlers, m_parser.get(), nullptr, 0, nullptr));
-    if (!m_parser->context) {
+    m_parser->context.reset(xmlCreateMemoryParserCtxt(xml.data(), static_cast<int>(xml.size())));
+    auto* const handlers = static_cast<xmlSAXHandler*>(xmlMalloc(sizeof(xmlSAXHandler)));
+    if (!m_parser->context || handlers == nullptr) {
+        xmlFree(handlers);
         throw std::bad_alloc();
     }
-    xmlCtxtUseOptions(m_parser->context.get(), XML_PARSE_NONET);
+    xmlParserCtxt& context = *m_parser->context;
+    *handlers = Parser::Handlers();
+    xmlFree(context.sax);
+    context.sax = handlers;
+    context.userData = m_parser.get();
+    xmlCtxtUseOptions(&context, XML_PARSE_NONET);
+    xmlParseDocument(&context);
 
-    std::string_view rest = xml;
-    do {
-        const size_t chunk = std::min(rest.size(), kMaxChunk);
-        xmlParseChunk(m_parser->context.get(), rest.data(), static_cast<int>(chunk), chunk == rest.size());
-        rest.remove_prefix(chunk);
-    } while (!rest.empty());
-
-    const xmlError& error = m_parser->context->lastError;
-    // The parser wants a root element, which is for the handler to miss.
-    const bool onlyNoElement = !m_parser->sawElement && !GenICam::Trim(xml).empty() &&
-                               (error.code == XML_ERR_DOCUMENT_EMPTY || error.code == XML_ERR_DOCUMENT_END);
-    if (!m_parser->context->wellFormed && !onlyNoElement) {
+    // The parser wants a root element, which is for the handler to miss: a document of comments alone, read to its
+    // end, is well-formed here.
+    const xmlError& error = context.lastError;
+    const bool onlyNoElement = error.code == XML_ERR_DOCUMENT_EMPTY && !GenICam::Trim(xml).empty() &&
+                               context.input != nullptr && context.input->cur == context.input->end;
+    if (!context.wellFormed && !onlyNoElement) {
         GENICAM_THROW(RuntimeException, "The description is not well-formed XML: %s in line %d.",
                       std::string(GenICam::Trim(error.message != nullptr ? error.message : "")).c_str(), error.line);
     }

@@ -67,6 +67,7 @@ TEST(Loader, RefusesWhatIsNoDescription) {
     EXPECT_THROW(CNodeMapFactory(ContentKind::Xml, nullptr, 1), InvalidArgumentException);
     EXPECT_THROWS_WITH(LoadNodeMap(""), RuntimeException, "well-formed");
     EXPECT_THROWS_WITH(LoadNodeMap("<RegisterDescription>"), RuntimeException, "well-formed");
+    EXPECT_THROWS_WITH(LoadNodeMap("<!-- --> no XML"), RuntimeException, "well-formed");
     EXPECT_THROWS_WITH(LoadNodeMap("<!-- -->"), RuntimeException, "root element");
     EXPECT_THROWS_WITH(LoadNodeMap("<html/>"), RuntimeException, "root element");
 
