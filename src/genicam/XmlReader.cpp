@@ -28,7 +28,7 @@ std::string_view View(const xmlChar* text) { return reinterpret_cast<const char*
 
 struct XmlReader::Parser {
     struct Release {
-        void operator()(xmlParserCtxt* context) const { xmlFreeParserCtxt(context); }
+        void operator()(xmlParserCtxt* owned) const { xmlFreeParserCtxt(owned); }
     };
 
     std::unique_ptr<xmlParserCtxt, Release> context;
@@ -67,38 +67,38 @@ struct XmlReader::Parser {
     static void StartElement(void* self, const xmlChar* localName, const xmlChar* prefix, const xmlChar* /*uri*/,
                              int /*namespaceCount*/, const xmlChar** /*namespaces*/, int attributeCount,
                              int /*defaultedCount*/, const xmlChar** attributes) {
-        Deliver(self, [&](XmlHandler& handler, Parser& parser) {
-            parser.attributes.clear();
+        Deliver(self, [&](XmlHandler& to, Parser& reader) {
+            reader.attributes.clear();
             // Five for each: local name, prefix, URI, and the value from its first to past its last byte.
             for (int i = 0; i < attributeCount; ++i) {
                 const xmlChar* const* const attribute = attributes + 5 * i;
                 if (attribute[1] == nullptr) {
-                    parser.attributes.push_back(
+                    reader.attributes.push_back(
                         {View(attribute[0]), View(attribute[3], static_cast<int>(attribute[4] - attribute[3]))});
                 }
             }
-            handler.StartElement(parser.NameOf(localName, prefix), parser.attributes);
+            to.StartElement(reader.NameOf(localName, prefix), reader.attributes);
         });
     }
 
     static void EndElement(void* self, const xmlChar*, const xmlChar*, const xmlChar*) {
-        Deliver(self, [](XmlHandler& handler, Parser&) { handler.EndElement(); });
+        Deliver(self, [](XmlHandler& to, Parser&) { to.EndElement(); });
     }
 
     static void Characters(void* self, const xmlChar* text, int length) {
-        Deliver(self, [&](XmlHandler& handler, Parser&) { handler.Text(View(text, length)); });
+        Deliver(self, [&](XmlHandler& to, Parser&) { to.Text(View(text, length)); });
     }
 
     static void CData(void* self, const xmlChar* text, int length) {
-        Deliver(self, [&](XmlHandler& handler, Parser&) { handler.CData(View(text, length)); });
+        Deliver(self, [&](XmlHandler& to, Parser&) { to.CData(View(text, length)); });
     }
 
     static void Comment(void* self, const xmlChar*) {
-        Deliver(self, [](XmlHandler& handler, Parser&) { handler.Comment(); });
+        Deliver(self, [](XmlHandler& to, Parser&) { to.Comment(); });
     }
 
     static void Instruction(void* self, const xmlChar*, const xmlChar*) {
-        Deliver(self, [](XmlHandler& handler, Parser&) { handler.Instruction(); });
+        Deliver(self, [](XmlHandler& to, Parser&) { to.Instruction(); });
     }
 
     // The reason is taken from the context once the parse is over.
