@@ -5,7 +5,9 @@
 
 #include <genicam/GenICam.h>
 
+#include "CameraDescription.h"
 #include "Ratio.h"
+#include "support/ZipArchive.h"
 
 namespace Kovra::Bench {
 namespace {
@@ -17,8 +19,14 @@ std::string DescriptionFor(const benchmark::State& state) {
     return GenerateDescription(static_cast<int>(state.range(0)));
 }
 
+// 0 stands for the camera set's features, any other number for that many generated ones.
+std::string AnyDescriptionFor(const benchmark::State& state) {
+    return state.range(0) == 0 ? DescribeCamera() : DescriptionFor(state);
+}
+
+// The baseline of loading: tinyxml2's parse of the whole document, which builds no node.
 void ParseDescription(benchmark::State& state) {
-    const std::string description = DescriptionFor(state);
+    const std::string description = AnyDescriptionFor(state);
     for (auto _ : state) {
         tinyxml2::XMLDocument document;
         benchmark::DoNotOptimize(document.Parse(description.data(), description.size()));
@@ -26,9 +34,17 @@ void ParseDescription(benchmark::State& state) {
 }
 
 void LoadDescription(benchmark::State& state) {
-    const std::string description = DescriptionFor(state);
+    const std::string description = AnyDescriptionFor(state);
     for (auto _ : state) {
         benchmark::DoNotOptimize(LoadNodeMap(description));
+    }
+}
+
+void LoadZippedDescription(benchmark::State& state) {
+    const std::string archive = Test::Zip({{"description.xml", AnyDescriptionFor(state)}});
+    for (auto _ : state) {
+        const GenApi::CNodeMapFactory factory(GenApi::ContentKind::ZippedXml, archive.data(), archive.size());
+        benchmark::DoNotOptimize(Test::NodeMapPtr(factory.CreateNodeMap()));
     }
 }
 
@@ -61,15 +77,28 @@ void ReadNode(benchmark::State& state) {
     }
 }
 
-BENCHMARK(ParseDescription)->Arg(1000);
-BENCHMARK(LoadDescription)->Arg(1000)->Arg(8000);
+BENCHMARK(ParseDescription)->ArgName("features")->Arg(0)->Arg(1000)->Arg(8000);
+BENCHMARK(LoadDescription)->ArgName("features")->Arg(0)->Arg(1000)->Arg(8000);
+BENCHMARK(LoadZippedDescription)->ArgName("features")->Arg(0)->Arg(1000)->Arg(8000);
 BENCHMARK(FindNode)->Arg(80)->Arg(8000);
 BENCHMARK(WriteNode)->Arg(80)->Arg(8000);
 BENCHMARK(ReadNode)->ArgName("formula")->Arg(0)->Arg(1);
 
 const Ratio kRatios[] = {
-    {"Loading 1,000 features / a bare parse of their XML", "LoadDescription/1000", "ParseDescription/1000", 2.0},
-    {"Loading 8,000 features / 1,000 (linear is 8)", "LoadDescription/8000", "LoadDescription/1000", 12.0},
+    {"Loading 1,000 features / a bare parse of their XML", "LoadDescription/features:1000",
+     "ParseDescription/features:1000", 1.0},
+    {"Loading 1,000 zipped features / a bare parse of their XML", "LoadZippedDescription/features:1000",
+     "ParseDescription/features:1000", 1.0},
+    {"Loading the camera set's features / a bare parse of their XML", "LoadDescription/features:0",
+     "ParseDescription/features:0", 1.0},
+    {"Loading the camera set's features zipped / a bare parse of their XML", "LoadZippedDescription/features:0",
+     "ParseDescription/features:0", 1.0},
+    {"Loading 8,000 features / a bare parse of their XML", "LoadDescription/features:8000",
+     "ParseDescription/features:8000", 1.0},
+    {"Loading 8,000 zipped features / a bare parse of their XML", "LoadZippedDescription/features:8000",
+     "ParseDescription/features:8000", 1.0},
+    {"Loading 8,000 features / 1,000 (linear is 8)", "LoadDescription/features:8000", "LoadDescription/features:1000",
+     12.0},
     {"Finding a node among 8,000 / among 80", "FindNode/8000", "FindNode/80", 2.0},
     {"Writing a node among 8,000 / among 80", "WriteNode/8000", "WriteNode/80", 2.0},
     {"Reading a formula of one integer / that integer", "ReadNode/formula:1", "ReadNode/formula:0", 5.0},

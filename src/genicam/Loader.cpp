@@ -1,19 +1,25 @@
 #include "genicam/Loader.h"
 
-#include <tinyxml2.h>
+#include <algorithm>
+#include <cstdint>
+#include <memory_resource>
+#include <string>
+#include <vector>
 
 #include "genicam/BooleanNode.h"
 #include "genicam/CategoryNode.h"
 #include "genicam/CommandNode.h"
+#include "genicam/ElementText.h"
 #include "genicam/EnumerationNode.h"
+#include "genicam/Property.h"
 #include "genicam/ReferenceCheck.h"
 #include "genicam/RegisterNodes.h"
 #include "genicam/SwissKnifeNode.h"
+#include "genicam/XmlReader.h"
 
 namespace GenApi {
 namespace {
 
-using tinyxml2::XMLElement;
 using MakeNode = std::unique_ptr<BaseNode> (*)(NodeGraph&, std::string_view);
 
 template <class Kind>
@@ -37,30 +43,28 @@ constexpr GenICam::Keyword<MakeNode> kKinds[] = {
     {"Port", Make<PortNode>},
 };
 
-template <class Visitor>
-void ForEachChild(const XMLElement& parent, const Visitor& visit) {
-    for (const XMLElement* child = parent.FirstChildElement(); child != nullptr; child = child->NextSiblingElement()) {
-        visit(*child);
-    }
+std::string_view Find(std::span<const XmlAttribute> attributes, std::string_view name) {
+    const auto found = std::ranges::find(attributes, name, &XmlAttribute::name);
+    return found != attributes.end() ? found->value : std::string_view();
 }
 
-std::string_view NameOf(const XMLElement& element) {
-    const char* const name = element.Attribute("Name");
-    if (name == nullptr || *name == '\0') {
-        GENICAM_THROW(RuntimeException, "The %s in line %d of the description has no Name.", element.Name(),
-                      element.GetLineNum());
-    }
-    return name;
-}
-
-/// Makes all nodes before it configures any, so that a reference may point forwards.
-class Loader {
+/// Makes each node as its element begins and sets its properties aside. Only once all nodes exist does it
+/// configure any, so that a reference may point forwards.
+class Loader final : public XmlHandler {
 public:
     explicit Loader(NodeGraph& graph) : m_graph(graph) {}
 
-    void Load(const XMLElement& root) {
-        MakeNodes(root);
-        ReferenceCheck check(m_elements.size());
+    void Load(std::string_view xml) {
+        m_graph.Reserve(xml.size() / kBytesPerNode);
+        m_lists.reserve(xml.size() / kBytesPerNode);
+        m_properties.reserve(xml.size() / (kBytesPerNode / 2));
+        XmlReader reader;  // holds the names of the properties
+        m_reader = &reader;
+        reader.Read(xml, *this);
+        if (!m_sawRoot) {
+            RefuseRoot();
+        }
+        ReferenceCheck check(m_graph.Nodes().size());
         for (const auto& node : m_graph.Nodes()) {
             Configure(*node, check);
         }
@@ -73,76 +77,178 @@ public:
     }
 
 private:
-    /// The parser's own limit on nesting bounds the recursion.
-    void MakeNodes(const XMLElement& parent) {
-        ForEachChild(parent, [&](const XMLElement& element) {
-            const std::string_view kind = element.Name();
-            if (kind == "Group") {
-                MakeNodes(element);
-                return;
-            }
-            const std::optional<MakeNode> make = GenICam::ParseKeyword(kind, kKinds);
-            if (!make) {
-                const char* const name = element.Attribute("Name");
-                GENICAM_THROW(RuntimeException, "The kind %s of node '%s' in line %d is not supported.", element.Name(),
-                              name != nullptr ? name : "", element.GetLineNum());
-            }
-            BaseNode& node = Add((*make)(m_graph, m_graph.Keep(NameOf(element))), element);
-            if (kind == "Enumeration") {
-                MakeEntries(static_cast<EnumerationNode&>(node), element);
-            }
-        });
-    }
+    /// What an open element is to the description.
+    enum class Role : uint8_t { Nodes, Node, Enumeration, Property, Inner };
 
-    /// Many enumerations have an entry "Off", so an entry's node is named after both, unless it already is.
-    void MakeEntries(EnumerationNode& enumeration, const XMLElement& parent) {
-        m_entryName.assign("EnumEntry_").append(enumeration.Name()).append("_");
-        const size_t prefixLength = m_entryName.size();
-        for (const XMLElement* element = parent.FirstChildElement("EnumEntry"); element != nullptr;
-             element = element->NextSiblingElement("EnumEntry")) {
-            m_entryName.resize(prefixLength);
-            const std::string_view given = NameOf(*element);
-            m_entryName += given.substr(given.starts_with(m_entryName) ? prefixLength : 0);
-            const std::string_view name = m_graph.Keep(m_entryName);
-            enumeration.AddEntry(
-                Add(std::make_unique<EnumEntryNode>(m_graph, name, name.substr(prefixLength)), *element));
+    static constexpr uint32_t kNone = UINT32_MAX;
+    // Few descriptions take less for a node; those with texts take more.
+    static constexpr size_t kBytesPerNode = 64;
+
+    struct Open {
+        Role role;
+        uint32_t node;  // of a node, an enumeration or a property
+    };
+
+    /// A property in a list of those of one node, in their order.
+    struct Kept {
+        PropertyElement element;
+        uint32_t next = kNone;
+    };
+
+    struct PropertyList {
+        uint32_t first = kNone;
+        uint32_t last = kNone;
+    };
+
+    void StartElement(std::string_view name, std::span<const XmlAttribute> attributes) override {
+        if (m_open.empty()) {
+            EnterRoot(name);
+            return;
+        }
+        m_text.Interrupt();
+        const Open parent = m_open.back();
+        switch (parent.role) {
+            case Role::Nodes:
+                if (name == "Group") {
+                    m_open.push_back({Role::Nodes, kNone});
+                } else {
+                    MakeNode(name, attributes);
+                }
+                break;
+            case Role::Enumeration:
+                if (name == "EnumEntry") {
+                    AddProperty(parent.node, name, attributes);
+                    MakeEntry(parent.node, attributes);
+                    break;
+                }
+                [[fallthrough]];
+            case Role::Node:
+                AddProperty(parent.node, name, attributes);
+                m_open.push_back({Role::Property, parent.node});
+                m_text.Begin();
+                break;
+            case Role::Property:
+            case Role::Inner: m_open.push_back({Role::Inner, kNone}); break;
         }
     }
 
+    void EndElement() override {
+        if (m_open.back().role == Role::Property) {
+            KeepText(m_properties.back().element);
+        }
+        m_open.pop_back();
+    }
+
+    void Text(std::string_view text) override { m_text.Add(text); }
+    void CData(std::string_view text) override { m_text.AddCData(text); }
+    void Comment() override { m_text.Pass(); }
+    void Instruction() override { m_text.Interrupt(); }
+
+    void EnterRoot(std::string_view name) {
+        m_sawRoot = true;
+        if (name != "RegisterDescription") {
+            RefuseRoot();
+        }
+        m_open.push_back({Role::Nodes, kNone});
+    }
+
+    [[noreturn]] static void RefuseRoot() {
+        GENICAM_THROW(RuntimeException, "The root element of the description is not RegisterDescription.");
+    }
+
+    std::string_view NameOf(std::string_view element, std::span<const XmlAttribute> attributes) const {
+        const std::string_view name = Find(attributes, "Name");
+        if (name.empty()) {
+            GENICAM_THROW(RuntimeException, "The %s in line %d of the description has no Name.",
+                          std::string(element).c_str(), m_reader->LineOfTag());
+        }
+        return name;
+    }
+
+    void MakeNode(std::string_view kind, std::span<const XmlAttribute> attributes) {
+        const std::optional<GenApi::MakeNode> make = GenICam::ParseKeyword(kind, kKinds);
+        if (!make) {
+            GENICAM_THROW(RuntimeException, "The kind %s of node '%s' in line %d is not supported.",
+                          std::string(kind).c_str(), std::string(Find(attributes, "Name")).c_str(),
+                          m_reader->LineOfTag());
+        }
+        const BaseNode& node = Add((*make)(m_graph, m_graph.Keep(NameOf(kind, attributes))));
+        m_open.push_back({kind == "Enumeration" ? Role::Enumeration : Role::Node, static_cast<uint32_t>(node.Index())});
+    }
+
+    /// Many enumerations have an entry "Off", so an entry's node is named after both, unless it already is.
+    void MakeEntry(uint32_t enumerationIndex, std::span<const XmlAttribute> attributes) {
+        auto& enumeration = static_cast<EnumerationNode&>(*m_graph.Nodes()[enumerationIndex]);
+        m_entryName.assign("EnumEntry_").append(enumeration.Name()).append("_");
+        const size_t prefixLength = m_entryName.size();
+        const std::string_view given = NameOf("EnumEntry", attributes);
+        m_entryName += given.substr(given.starts_with(m_entryName) ? prefixLength : 0);
+        const std::string_view name = m_graph.Keep(m_entryName);
+        auto& entry = Add(std::make_unique<EnumEntryNode>(m_graph, name, name.substr(prefixLength)));
+        enumeration.AddEntry(entry);
+        m_open.push_back({Role::Node, static_cast<uint32_t>(entry.Index())});
+    }
+
     template <class Kind>
-    Kind& Add(std::unique_ptr<Kind> node, const XMLElement& element) {
+    Kind& Add(std::unique_ptr<Kind> node) {
         Kind& added = *node;
         m_graph.Add(std::move(node));
-        m_elements.push_back(&element);
+        m_lists.emplace_back();
         return added;
     }
 
+    void AddProperty(uint32_t node, std::string_view name, std::span<const XmlAttribute> attributes) {
+        const auto index = static_cast<uint32_t>(m_properties.size());
+        m_properties.push_back({{name, {}, KeepAttributes(attributes)}});
+        PropertyList& list = m_lists[node];
+        (list.first == kNone ? list.first : m_properties[list.last].next) = index;
+        list.last = index;
+    }
+
+    std::span<const XmlAttribute> KeepAttributes(std::span<const XmlAttribute> attributes) {
+        if (attributes.empty()) {
+            return {};
+        }
+        std::pmr::polymorphic_allocator<XmlAttribute> allocate(&m_store);
+        XmlAttribute* const kept = allocate.allocate(attributes.size());
+        for (size_t i = 0; i < attributes.size(); ++i) {
+            kept[i] = {attributes[i].name, KeepText(attributes[i].value)};
+        }
+        return {kept, attributes.size()};
+    }
+
+    void KeepText(PropertyElement& element) { element.text = KeepText(m_text.Result()); }
+
+    std::string_view KeepText(std::string_view text) {
+        if (text.empty()) {
+            return {};
+        }
+        auto* const copy = static_cast<char*>(m_store.allocate(text.size(), 1));
+        return {copy, text.copy(copy, text.size())};
+    }
+
     void Configure(BaseNode& node, ReferenceCheck& check) {
-        ForEachChild(*m_elements[node.Index()], [&](const XMLElement& element) {
-            const Property property(element, node, check);
+        for (uint32_t i = m_lists[node.Index()].first; i != kNone; i = m_properties[i].next) {
+            const Property property(m_properties[i].element, node, check);
             if (!node.Configure(property)) {
                 node.Refuse("its property %s is not supported", property.Name());
             }
-        });
+        }
     }
 
     NodeGraph& m_graph;
-    std::vector<const XMLElement*> m_elements;  // one for each node
+    const XmlReader* m_reader = nullptr;  // during the parse
+    bool m_sawRoot = false;
+    std::vector<Open> m_open;
+    std::vector<PropertyList> m_lists;  // one for each node
+    std::vector<Kept> m_properties;
+    std::pmr::monotonic_buffer_resource m_store;  // the texts and attributes of the properties
+    ElementText m_text;
     std::string m_entryName;
 };
 
 }  // namespace
 
-void LoadDescription(std::string_view xml, NodeGraph& graph) {
-    tinyxml2::XMLDocument document;
-    if (document.Parse(xml.data(), xml.size()) != tinyxml2::XML_SUCCESS) {
-        GENICAM_THROW(RuntimeException, "The description is not well-formed XML: %s", document.ErrorStr());
-    }
-    const XMLElement* const root = document.RootElement();
-    if (root == nullptr || std::string_view(root->Name()) != "RegisterDescription") {
-        GENICAM_THROW(RuntimeException, "The root element of the description is not RegisterDescription.");
-    }
-    Loader(graph).Load(*root);
-}
+void LoadDescription(std::string_view xml, NodeGraph& graph) { Loader(graph).Load(xml); }
 
 }  // namespace GenApi

@@ -21,6 +21,11 @@ std::string_view NodeGraph::Keep(std::string_view text) {
     return {copy, text.size()};
 }
 
+void NodeGraph::Reserve(size_t count) {
+    m_nodes.reserve(count);
+    m_byName.reserve(count);
+}
+
 void NodeGraph::Add(std::unique_ptr<BaseNode> node) {
     if (!m_byName.emplace(node->m_name, node.get()).second) {
         node->Refuse("its name is used twice");

@@ -25,6 +25,8 @@ public:
 
     /// A copy of \p text, followed by a zero, that lives as long as the graph.
     std::string_view Keep(std::string_view text);
+    /// Makes room for about \p count nodes, so that adding them moves none.
+    void Reserve(size_t count);
     /// \throws RuntimeException if the node's name is taken.
     void Add(std::unique_ptr<BaseNode> node);
     /// Ends loading: sets aside all that a change will need.

@@ -1,25 +1,17 @@
 #include "genicam/Property.h"
 
-#include <tinyxml2.h>
+#include <algorithm>
 
 #include "genicam/ReferenceCheck.h"
 
 namespace GenApi {
 
-Property::Property(const tinyxml2::XMLElement& element, BaseNode& owner, ReferenceCheck& check)
-    : m_element(element), m_name(element.Name()), m_owner(owner), m_check(check) {}
-
-std::string_view Property::RawText() const {
-    const char* const text = m_element.GetText();
-    return text != nullptr ? text : "";
-}
-
 std::string_view Property::KeptAttribute(const char* name) const {
-    const char* const value = m_element.Attribute(name);
-    if (value == nullptr) {
+    const auto found = std::ranges::find(m_element.attributes, std::string_view(name), &XmlAttribute::name);
+    if (found == m_element.attributes.end()) {
         m_owner.Refuse("its %s has no %s", Name(), name);
     }
-    return m_owner.Graph().Keep(value);
+    return m_owner.Graph().Keep(found->value);
 }
 
 BaseNode& Property::Target(Link link) const {

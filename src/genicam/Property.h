@@ -1,14 +1,12 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "genicam/BaseNode.h"
 #include "genicam/Text.h"
-
-namespace tinyxml2 {
-class XMLElement;
-}
+#include "genicam/XmlReader.h"
 
 namespace GenApi {
 
@@ -22,17 +20,25 @@ enum class Link {
     Mentions,  ///< no more than that
 };
 
+/// What the description holds in one child element of a node, kept until the nodes are configured.
+struct PropertyElement {
+    std::string_view name;  ///< followed by a zero
+    std::string_view text;  ///< that with which the element's content begins
+    std::span<const XmlAttribute> attributes;
+};
+
 /// One child element in the description of a node. Each conversion refuses the description if the text does not fit.
 class Property {
 public:
-    Property(const tinyxml2::XMLElement& element, BaseNode& owner, ReferenceCheck& check);
+    Property(const PropertyElement& element, BaseNode& owner, ReferenceCheck& check)
+        : m_element(element), m_name(element.name), m_owner(owner), m_check(check) {}
 
     bool Is(std::string_view name) const { return m_name == name; }
     /// Whether this is the form that gives \p name by reference: "pMin" for "Min".
     bool RefersFor(std::string_view name) const { return m_name.starts_with('p') && m_name.substr(1) == name; }
     const char* Name() const { return m_name.data(); }
 
-    std::string_view RawText() const;
+    std::string_view RawText() const { return m_element.text; }
     std::string_view Text() const { return GenICam::Trim(RawText()); }
     /// These two live as long as the node.
     std::string_view KeptText() const { return m_owner.Graph().Keep(Text()); }
@@ -72,7 +78,7 @@ public:
     [[noreturn]] void RefuseText(const char* reason) const;
 
 private:
-    const tinyxml2::XMLElement& m_element;
+    const PropertyElement& m_element;
     std::string_view m_name;
     BaseNode& m_owner;
     ReferenceCheck& m_check;

@@ -36,7 +36,11 @@ int64_t StringNode::GetMaxLength(bool /*verify*/) {
 
 bool PlainString::Configure(const Property& property) {
     if (property.Is("Value")) {
-        m_text = gcstring(property.RawText());
+        const std::string_view text = property.RawText();
+        if (text.length() > kMaxOwnLength) {
+            Refuse("its Value has more than %zu bytes", kMaxOwnLength);
+        }
+        m_text = gcstring(text);
     } else if (property.Is("pValue")) {
         m_source = &property.TargetOfKind<StringNode>(Link::Needs);
         SetValueSource(*m_source);

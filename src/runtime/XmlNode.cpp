@@ -1,56 +1,84 @@
 #include "runtime/XmlNode.h"
 
+#include <climits>
+#include <cstring>
 #include <exception>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
 #include <utility>
 
-#include <tinyxml2.h>
-
 #include <kovra/Types.h>
+#include <kovra/Utilities.h>
 #include <kovra/internal/RegularFile.h>
 
 namespace Kovra {
 namespace {
 
-using tinyxml2::XMLAttribute;
-using tinyxml2::XMLDocument;
-using tinyxml2::XMLElement;
-using tinyxml2::XMLNode;
+// The parser's globals are set up once, while the library is loaded, as they may not be from two threads at once.
+[[maybe_unused]] const bool kParserReady = (xmlInitParser(), true);
 
-// tinyxml2 decodes a text in place when it is first read. Once all have been, several threads can read at once.
-// The parser limits the depth.
-void DecodeAllTexts(const XMLNode& parent) {
-    for (const XMLNode* node = parent.FirstChild(); node != nullptr; node = node->NextSibling()) {
-        node->Value();
-        const XMLElement* element = node->ToElement();
-        for (const XMLAttribute* attribute = element != nullptr ? element->FirstAttribute() : nullptr;
-             attribute != nullptr; attribute = attribute->Next()) {
-            attribute->Name();
-            attribute->Value();
-        }
-        DecodeAllTexts(*node);
-    }
+// Nothing is fetched from outside, and the reason for a failure is in the number, not on standard error.
+constexpr int kOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+
+struct ContextFree {
+    void operator()(xmlParserCtxt* context) const { xmlFreeParserCtxt(context); }
+};
+
+struct DocumentFree {
+    void operator()(const xmlDoc* document) const { xmlFreeDoc(const_cast<xmlDoc*>(document)); }
+};
+
+bool IsBlank(const xmlChar* text) { return text[std::strspn(reinterpret_cast<const char*>(text), " \t\r\n")] == '\0'; }
+
+// Text of white space alone stands between elements only for the eye.
+bool IsPassedOver(const xmlNode* node) {
+    return node->type == XML_COMMENT_NODE || node->type == XML_PI_NODE ||
+           (node->type == XML_TEXT_NODE && IsBlank(node->content));
 }
 
-const XMLNode* SkipCommentsAndDeclarations(const XMLNode* node) {
-    while (node != nullptr && (node->ToComment() != nullptr || node->ToDeclaration() != nullptr)) {
-        node = node->NextSibling();
+const xmlNode* SkipPassedOver(const xmlNode* node) {
+    while (node != nullptr && IsPassedOver(node)) {
+        node = node->next;
     }
     return node;
 }
 
-const XMLElement* AsElement(const XMLNode* node) { return node != nullptr ? node->ToElement() : nullptr; }
+const xmlNode* AsElement(const xmlNode* node) {
+    return node != nullptr && node->type == XML_ELEMENT_NODE ? node : nullptr;
+}
+
+// The parser wants a root element, but a document of comments alone, read to its end, is as good as empty to the
+// readers.
+bool IsWithoutElement(const xmlParserCtxt& context, const gcstring& text) {
+    return context.lastError.code == XML_ERR_DOCUMENT_EMPTY && context.input != nullptr &&
+           context.input->cur == context.input->end && !IsBlank(reinterpret_cast<const xmlChar*>(text.c_str()));
+}
+
+gcstring Text(const xmlChar* text) { return text != nullptr ? gcstring(reinterpret_cast<const char*>(text)) : ""; }
+
+gcstring QualifiedName(const xmlNs* space, const xmlChar* name) {
+    return space != nullptr && space->prefix != nullptr ? Text(space->prefix) + ":" + Text(name) : Text(name);
+}
 
 }  // namespace
 
-template <class Parse>
-bool CXmlNode::Load(Parse parse, int& error) try {
-    auto document = std::make_shared<XMLDocument>(true, tinyxml2::PRESERVE_WHITESPACE);
-    error = parse(*document);
-    if (error != tinyxml2::XML_SUCCESS) {
+bool CXmlNode::Load(const gcstring& text, int& error) try {
+    const std::unique_ptr<xmlParserCtxt, ContextFree> context(xmlNewParserCtxt());
+    const size_t length = std::strlen(text.c_str());
+    if (!context || length > INT_MAX) {
         return false;
     }
-    DecodeAllTexts(*document);
-    m_node = SkipCommentsAndDeclarations(document->FirstChild());
+    std::shared_ptr<const xmlDoc> document(
+        xmlCtxtReadMemory(context.get(), text.c_str(), static_cast<int>(length), nullptr, nullptr, kOptions),
+        DocumentFree());
+    error = context->lastError.code;
+    if (IsWithoutElement(*context, text)) {
+        document.reset(xmlNewDoc(nullptr), DocumentFree());
+    }
+    if (!document) {
+        return false;
+    }
+    m_node = SkipPassedOver(document->children);
     m_attribute = nullptr;
     m_document = std::move(document);
     return true;
@@ -62,58 +90,77 @@ void CXmlNode::LoadFromFile(const gcstring& path) {
     if (!IsRegularFile(path.c_str())) {
         GENICAM_THROW(RuntimeException, "CXmlNode::LoadFromFile %s failed, no regular file", path.c_str());
     }
-    int error = 0;
-    if (!Load([&](XMLDocument& document) { return document.LoadFile(path.c_str()); }, error)) {
+    int error = XML_IO_LOAD_ERROR;
+    gcstring text;
+    bool read = true;
+    try {
+        textFileToString(path, text);
+    } catch (const GenICam::GenericException&) {
+        read = false;
+    }
+    if (!read || !Load(text, error)) {
         GENICAM_THROW(RuntimeException, "CXmlNode::LoadFromFile %s failed, Error=%d", path.c_str(), error);
     }
 }
 
 void CXmlNode::LoadFromString(const gcstring& text) {
     int error = 0;
-    if (!Load([&](XMLDocument& document) { return document.Parse(text.c_str()); }, error)) {
+    if (!Load(text, error)) {
         GENICAM_THROW(RuntimeException, "CXmlNode::LoadFromString failed, Error=%d", error);
     }
 }
 
 CXmlNode CXmlNode::GetAttribute(const gcstring& name) const {
-    const XMLElement* element = AsElement(m_node);
+    const xmlNode* element = AsElement(m_node);
     if (element == nullptr) {
         return {};
     }
     CXmlNode found = *this;
-    found.m_attribute = element->FindAttribute(name.c_str());
-    const bool answersItself = element->FirstAttribute() == nullptr && name == element->Name();
+    found.m_attribute = nullptr;
+    for (const xmlAttr* attribute = element->properties; attribute != nullptr; attribute = attribute->next) {
+        if (QualifiedName(attribute->ns, attribute->name) == name) {
+            found.m_attribute = attribute;
+            break;
+        }
+    }
+    const bool answersItself = element->properties == nullptr && name == GetName();
     return found.m_attribute != nullptr || answersItself ? found : CXmlNode();
 }
 
 gcstring CXmlNode::GetName() const {
-    const XMLElement* element = AsElement(m_node);
+    const xmlNode* element = AsElement(m_node);
     if (element == nullptr) {
         return {};
     }
-    return m_attribute != nullptr ? m_attribute->Name() : element->Name();
+    return m_attribute != nullptr ? QualifiedName(m_attribute->ns, m_attribute->name)
+                                  : QualifiedName(element->ns, element->name);
 }
 
 gcstring CXmlNode::GetValue() const {
-    const XMLElement* element = AsElement(m_node);
+    const xmlNode* element = AsElement(m_node);
     if (element == nullptr) {
         return {};
     }
     if (m_attribute != nullptr) {
-        return m_attribute->Value();
+        const std::unique_ptr<xmlChar, xmlFreeFunc> value(
+            xmlNodeGetContent(reinterpret_cast<const xmlNode*>(m_attribute)), xmlFree);
+        return Text(value.get());
     }
-    // Not GetText: some versions of that look past a comment.
-    const XMLNode* child = element->FirstChild();
-    return child != nullptr && child->ToText() != nullptr ? child->Value() : "";
+    const xmlNode* child = element->children;
+    while (child != nullptr && child->type == XML_TEXT_NODE && IsBlank(child->content)) {
+        child = child->next;
+    }
+    const bool isText = child != nullptr && (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE);
+    return isText ? Text(child->content) : "";
 }
 
-CXmlNode CXmlNode::GetFirstChild() const { return IsValid() ? MovedTo(m_node->FirstChild()) : CXmlNode(); }
+CXmlNode CXmlNode::GetFirstChild() const { return IsValid() ? MovedTo(m_node->children) : CXmlNode(); }
 
-CXmlNode CXmlNode::GetNextSibling() const { return IsValid() ? MovedTo(m_node->NextSibling()) : CXmlNode(); }
+CXmlNode CXmlNode::GetNextSibling() const { return IsValid() ? MovedTo(m_node->next) : CXmlNode(); }
 
-CXmlNode CXmlNode::MovedTo(const XMLNode* node) const {
+CXmlNode CXmlNode::MovedTo(const xmlNode* node) const {
     CXmlNode moved = *this;
-    moved.m_node = SkipCommentsAndDeclarations(node);
+    moved.m_node = SkipPassedOver(node);
     return moved;
 }
 

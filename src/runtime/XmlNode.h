@@ -1,22 +1,21 @@
 #pragma once
 
 /// \file
-/// All that the readers of settings and rules see of tinyxml2.
+/// All that the readers of settings and rules see of libxml2.
 
 #include <memory>
 
 #include <genicam/String.h>
 
-namespace tinyxml2 {
-class XMLAttribute;
-class XMLDocument;
-class XMLNode;
-}  // namespace tinyxml2
+struct _xmlAttr;
+struct _xmlDoc;
+struct _xmlNode;
 
 namespace Kovra {
 
 /// A read-only handle on a node or an attribute of an XML document, which lives as long as any handle on it.
-/// Comments and declarations are passed over. A query that does not apply answers an empty handle or text.
+/// Comments, processing instructions and text of white space alone are passed over. A query that does not apply
+/// answers an empty handle or text. Names keep their prefixes.
 class CXmlNode {
 public:
     /// Parse a document and stand for its first node.
@@ -43,15 +42,14 @@ public:
     CXmlNode GetNextSibling() const;
 
 private:
-    /// Stands for a new document if \p parse succeeds on it; else stores the parser's error number.
-    template <class Parse>
-    bool Load(Parse parse, int& error);
+    /// Stands for the document parsed from \p text if it is well-formed; else stores the parser's error number.
+    bool Load(const GenICam::gcstring& text, int& error);
 
-    CXmlNode MovedTo(const tinyxml2::XMLNode* node) const;
+    CXmlNode MovedTo(const _xmlNode* node) const;
 
-    std::shared_ptr<const tinyxml2::XMLDocument> m_document;
-    const tinyxml2::XMLNode* m_node = nullptr;
-    const tinyxml2::XMLAttribute* m_attribute = nullptr;
+    std::shared_ptr<const _xmlDoc> m_document;
+    const _xmlNode* m_node = nullptr;
+    const _xmlAttr* m_attribute = nullptr;
 };
 
 }  // namespace Kovra

@@ -1,23 +1,8 @@
-#include <zip.h>
-
 #include "Fixtures.h"
-#include "support/TempDir.h"
+#include "support/ZipArchive.h"
 
 namespace Kovra::Test {
 namespace {
-
-using Files = std::vector<std::pair<const char*, std::string>>;
-
-std::string Zip(const Files& files) {
-    const TempDir folder;
-    const std::filesystem::path path = folder.Path() / "description.zip";
-    zip_t* const archive = zip_open(path.c_str(), ZIP_CREATE, nullptr);
-    for (const auto& [name, content] : files) {
-        zip_file_add(archive, name, zip_source_buffer(archive, content.data(), content.size(), 0), 0);
-    }
-    zip_close(archive);
-    return ReadFile(path);
-}
 
 CNodeMapFactory Unzip(const std::string& archive) { return {ContentKind::ZippedXml, archive.data(), archive.size()}; }
 
@@ -67,10 +52,22 @@ TEST(Loader, TakesPropertiesOnWhichNoValueDependsAndLinksNoneOfThem) {
     EXPECT_EQ(nodes.Value("N").ToString(), "On");
 }
 
+TEST(Loader, APropertysTextIsThatWithWhichItsContentBegins) {
+    const std::pair<const char*, const char*> cases[] = {
+        {" a&lt;b ", " a<b "},        {"   ", ""},       {"  <!-- c -->ab", "ab"}, {"ab<!-- c -->cd", "ab"},
+        {" <![CDATA[<x>]]>y", "<x>"}, {"<x>a</x>b", ""},
+    };
+    for (const auto& [content, text] : cases) {
+        const Nodes nodes(std::string("<String Name='S'><Value>") + content + "</Value></String>");
+        EXPECT_EQ(nodes.As<IString>("S").GetValue(), text) << content;
+    }
+}
+
 TEST(Loader, RefusesWhatIsNoDescription) {
     EXPECT_THROW(CNodeMapFactory(ContentKind::Xml, nullptr, 1), InvalidArgumentException);
     EXPECT_THROWS_WITH(LoadNodeMap(""), RuntimeException, "well-formed");
     EXPECT_THROWS_WITH(LoadNodeMap("<RegisterDescription>"), RuntimeException, "well-formed");
+    EXPECT_THROWS_WITH(LoadNodeMap("<!-- --> no XML"), RuntimeException, "well-formed");
     EXPECT_THROWS_WITH(LoadNodeMap("<!-- -->"), RuntimeException, "root element");
     EXPECT_THROWS_WITH(LoadNodeMap("<html/>"), RuntimeException, "root element");
 
@@ -87,6 +84,8 @@ TEST(Loader, FaultyNodesAreRefusedByName) {
     const std::pair<std::string, const char*> cases[] = {
         {"<Converter Name='N'/>", "Converter of node 'N'"},
         {"<Integer/>", "Integer in line 3 of the description has no Name"},
+        {"\n<Integer\n/>", "Integer in line 4 of the description has no Name"},
+        {"<Converter Name='N'/><Integer>", "not well-formed"},
         {"<Integer Name='N'/><Float Name='N'/>", "'N' of the description is faulty: its name is used twice"},
         {"<Integer Name='N'><pIndex>N</pIndex></Integer>", "pIndex is not supported"},
         {"<Port Name='N'><SwapEndianess>Yes</SwapEndianess></Port>", "SwapEndianess is not supported"},
@@ -99,6 +98,8 @@ TEST(Loader, FaultyNodesAreRefusedByName) {
         {"<Enumeration Name='N'><EnumEntry Name='A'><Value>0</Value></EnumEntry>"
          "<EnumEntry Name='B'><Value>1</Value><Symbolic>A</Symbolic></EnumEntry></Enumeration>",
          "'A' is used twice"},
+        {"<String Name='N'><Value>" + std::string(65'537, 'x') + "</Value></String>",
+         "'N' of the description is faulty: its Value has more than 65536 bytes"},
         {"<IntReg Name='N'><Length>4</Length></IntReg>", "has no pPort"},
         {Reg("IntReg", "N", 9), "'N' cannot have a length of 9"},
         {Reg("FloatReg", "N", 2), "'N' cannot have a length of 2"},
@@ -120,6 +121,11 @@ TEST(Loader, FaultyNodesAreRefusedByName) {
         EXPECT_THROWS_WITH(MakeNodeMap("<Port Name='Device'/>" + row.first), RuntimeException, row.second);
     }
     EXPECT_EQ(Nodes(Chain(60, 1, true)).Integer("F60")(), 60);
+    EXPECT_EQ(Nodes("<String Name='S'><Value>" + std::string(65'536, 'x') + "</Value></String>")
+                  .As<IString>("S")
+                  .GetValue()
+                  .length(),
+              65'536U);
 }
 
 }  // namespace
