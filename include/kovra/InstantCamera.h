@@ -120,9 +120,13 @@ public:
 
     /// \name Handlers
     /// Handlers are told in the order of their registration. A deregistration removes the first registration of the
-    /// handler, and answers whether there was one; once it has returned, the handler runs on no other thread.
-    /// Registering or deregistering an image handler waits for a running one: while grabbing, do not do it with the
-    /// camera lock held (in a configuration handler, say) if the image handlers call the camera.
+    /// handler, and answers whether there was one; once it has returned, the handler is not called again. A handler
+    /// handed over with Cleanup_Destroy is destroyed only after its last call.
+    ///
+    /// Image handlers may be registered and deregistered on any thread and in any handler, the camera lock held or not:
+    /// that never waits for an image handler that runs, which may therefore still be finishing a call on another thread
+    /// when its deregistration returns. Camera-event handlers are deregistered without the camera lock, and registered
+    /// with it only while the device is open. Configuration handlers change under the camera lock.
     /// \{
     virtual void RegisterConfiguration(CConfigurationEventHandler* handler, ERegistrationMode mode, ECleanup cleanup);
     virtual bool DeregisterConfiguration(CConfigurationEventHandler* handler);
