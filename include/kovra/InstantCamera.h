@@ -68,9 +68,11 @@ public:
     virtual bool IsCameraDeviceRemoved() const;
     /// Whether a device is attached with Cleanup_Destroy.
     virtual bool HasOwnership() const;
-    /// Closes the device and has the factory destroy it, owned or not. Failures are logged, not thrown.
+    /// Closes the device and has the factory destroy it, owned or not. Failures are logged, not thrown. If an OnDestroy
+    /// handler lets go of the device itself, nothing is destroyed and OnDestroyed is not told.
     virtual void DestroyDevice();
-    /// Stops grabbing and hands the device, which stays open, to the caller. Null if there is none.
+    /// Stops grabbing and hands the device, which stays open, to the caller. Null if there is none, and if an OnDetach
+    /// handler has let go of it itself: the handler's own call has then handed it on.
     virtual IKovraDevice* DetachDevice();
 
     /// Opens the device unless it is open, and lets the configuration handlers set it up. On failure it stays closed.
@@ -102,6 +104,8 @@ public:
 
     /// Ends the grab, if any, and wakes a thread in RetrieveResult. Images not yet retrieved are dropped; results that
     /// were handed out stay valid. An image handler on another thread may still be running when this returns.
+    /// OnGrabStop is told once for each grab: a handler that calls this from OnGrabStop makes the grab end, but is not
+    /// told again.
     virtual void StopGrabbing();
     virtual bool IsGrabbing() const;
     /// Starts a grab, retrieves one result and stops. \return whether an image was grabbed successfully.

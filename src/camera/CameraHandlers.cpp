@@ -55,7 +55,10 @@ void CInstantCamera::CInstantCameraImpl::TellConfigurations(void (CConfiguration
 }
 
 void CInstantCamera::CInstantCameraImpl::NotifyOnGrabError(const char* message) {
-    CAMERA_LOG(Error, &m_owner, "OnGrabError msg=%s", message);
+    // A client that retrieves learns of the failure from the exception that follows.
+    if (IsOnGrabLoopThread()) {
+        CAMERA_LOG(Error, &m_owner, "OnGrabError msg=%s", message);
+    }
     m_configurations.NotifyEventHandlers(&CConfigurationEventHandler::OnGrabError, "OnGrabError",
                                          OnHandlerFailure::GoOn, message);
 }

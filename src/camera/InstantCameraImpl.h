@@ -180,6 +180,7 @@ private:
     void GrabLoopThreadProc(const Grab& grab);  // Without the lock, as the next two.
     unsigned int PrepareGrabLoopThread();
     void HandleGrabLoopError(const Grab& grab);
+    bool IsOnGrabLoopThread() const;
     bool IsLoopOfEarlierGrab() const;
 
     // CameraTrigger.cpp

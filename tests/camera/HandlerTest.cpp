@@ -304,5 +304,29 @@ TEST_F(Handlers, ACameraEventHandlerIsDeregisteredWithoutTheCameraLock) {
     EXPECT_EQ(script.Count("OnCameraEventHandlerDeregistered"), 1U);
 }
 
+TEST_F(Handlers, ADeviceThatAHandlerHasLetGoOfIsNeitherDestroyedNorHandedOutAgain) {
+    const struct {
+        const char* event;
+        std::function<IKovraDevice*(CInstantCamera&)> end;
+        const char* calls;
+    } cases[] = {
+        {"OnDestroy",
+         [](CInstantCamera& destroying) {
+             destroying.DestroyDevice();
+             return nullptr;
+         },
+         "OnDestroy OnDetach OnDetached"},
+        {"OnDetach", &CInstantCamera::DetachDevice, "OnDetach OnDetach OnDetached OnDetached"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.event);
+        Rig rig;
+        rig.script.Once(row.event, [&] { EXPECT_EQ(rig.camera.DetachDevice(), &rig.device); });
+        EXPECT_EQ(row.end(rig.camera), nullptr);
+        EXPECT_EQ(rig.script.Take("On"), row.calls);
+        EXPECT_THAT(TakeLog(), Not(HasSubstr("destroying kovraDev")));
+    }
+}
+
 }  // namespace
 }  // namespace Kovra::Test
