@@ -272,6 +272,7 @@ TEST_F(Handlers, ImageHandlersChangeUnderTheCameraLockWhileOneThatCallsTheCamera
     });
     camera.GetExtensionInterface().SetExternalLock(&lock);
     device.stream.RunFreely();
+    camera.Open();
     camera.StartGrabbing(GrabStrategy_OneByOne, GrabLoop_Camera);
     entered.get_future().wait();
 
