@@ -110,7 +110,7 @@ public:
 /// Hears of changes to one node of the device's node map, as a camera's event messages cause them.
 ///
 /// It runs on the thread that changes the node. For an event message that is the retrieving thread, with the camera
-/// lock held; the handler may then stop the grab or deregister itself, but must not destroy or detach the device.
+/// lock held; the handler may then stop the grab, end the device's use in any way, or deregister itself.
 /// That thread goes on until no message is pending, so a handler must keep up with the rate of the events.
 /// When the node was changed by a write, the camera lock is not held and the handler must not call the camera.
 /// An exception from OnCameraEvent is logged and dropped.

@@ -68,9 +68,11 @@ public:
     virtual bool IsCameraDeviceRemoved() const;
     /// Whether a device is attached with Cleanup_Destroy.
     virtual bool HasOwnership() const;
-    /// Closes the device and has the factory destroy it, owned or not. Failures are logged, not thrown.
+    /// Closes the device and has the factory destroy it, owned or not. Failures are logged, not thrown. If an OnDestroy
+    /// handler lets go of the device itself, nothing is destroyed and OnDestroyed is not told.
     virtual void DestroyDevice();
-    /// Stops grabbing and hands the device, which stays open, to the caller. Null if there is none.
+    /// Stops grabbing and hands the device, which stays open, to the caller. Null if there is none, and if an OnDetach
+    /// handler has let go of it itself: the handler's own call has then handed it on.
     virtual IKovraDevice* DetachDevice();
 
     /// Opens the device unless it is open, and lets the configuration handlers set it up. On failure it stays closed.
@@ -102,6 +104,8 @@ public:
 
     /// Ends the grab, if any, and wakes a thread in RetrieveResult. Images not yet retrieved are dropped; results that
     /// were handed out stay valid. An image handler on another thread may still be running when this returns.
+    /// OnGrabStop is told once for each grab: a handler that calls this from OnGrabStop makes the grab end, but is not
+    /// told again.
     virtual void StopGrabbing();
     virtual bool IsGrabbing() const;
     /// Starts a grab, retrieves one result and stops. \return whether an image was grabbed successfully.
@@ -120,9 +124,13 @@ public:
 
     /// \name Handlers
     /// Handlers are told in the order of their registration. A deregistration removes the first registration of the
-    /// handler, and answers whether there was one; once it has returned, the handler runs on no other thread.
-    /// Registering or deregistering an image handler waits for a running one: while grabbing, do not do it with the
-    /// camera lock held (in a configuration handler, say) if the image handlers call the camera.
+    /// handler, and answers whether there was one; once it has returned, the handler is not called again. A handler
+    /// handed over with Cleanup_Destroy is destroyed only after its last call.
+    ///
+    /// Image handlers may be registered and deregistered on any thread and in any handler, the camera lock held or not:
+    /// that never waits for an image handler that runs, which may therefore still be finishing a call on another thread
+    /// when its deregistration returns. Camera-event handlers are deregistered without the camera lock, and registered
+    /// with it only while the device is open. Configuration handlers change under the camera lock.
     /// \{
     virtual void RegisterConfiguration(CConfigurationEventHandler* handler, ERegistrationMode mode, ECleanup cleanup);
     virtual bool DeregisterConfiguration(CConfigurationEventHandler* handler);

@@ -172,7 +172,10 @@ IKovraDevice* CInstantCamera::CInstantCameraImpl::DetachDevice() {
     if (m_device != nullptr) {
         StopGrabbingForCertain();
         TELL_CONFIGURATIONS(OnDetach, GoOn);
-        device = ReleaseDevice();
+        // A handler that has let go of the device itself has handed it on, and may even have destroyed it.
+        if (m_device != nullptr) {
+            device = ReleaseDevice();
+        }
         TELL_CONFIGURATIONS(OnDetached, GoOn);
     }
     CAMERA_LOG(Debug, &m_owner, "<-- DetachDevice returns [kovraDev=%zx]", LogId(device));
@@ -190,8 +193,11 @@ void CInstantCamera::CInstantCameraImpl::DestroyDevice() {
             }
         }
         TELL_CONFIGURATIONS(OnDestroy, GoOn);
-        DestroyAtFactory(ReleaseDevice());
-        TELL_CONFIGURATIONS(OnDestroyed, GoOn);
+        // A handler may have let go of the device meanwhile, and then nothing is destroyed here.
+        if (m_device != nullptr) {
+            DestroyAtFactory(ReleaseDevice());
+            TELL_CONFIGURATIONS(OnDestroyed, GoOn);
+        }
     }
     CAMERA_LOG(Debug, &m_owner, "<-- DestroyDevice");
 }

@@ -71,6 +71,8 @@ void CInstantCamera::CInstantCameraImpl::JoinGrabLoopThread() {
     }
 }
 
+bool CInstantCamera::CInstantCameraImpl::IsOnGrabLoopThread() const { return t_loop.camera == &m_owner; }
+
 bool CInstantCamera::CInstantCameraImpl::IsLoopOfEarlierGrab() const {
     return t_loop.camera == &m_owner && t_loop.grab != m_grab.get();
 }

@@ -44,7 +44,8 @@ void CInstantCamera::CInstantCameraImpl::RegisterConfiguration(CConfigurationEve
 
 bool CInstantCamera::CInstantCameraImpl::DeregisterConfiguration(Cookie cookie) {
     Locked lock(m_lock);
-    return m_configurations.Deregister(HasCookie(cookie));
+    ConfigurationRegistry::Ended ended;
+    return m_configurations.Deregister(HasCookie(cookie), ended);
 }
 
 void CInstantCamera::CInstantCameraImpl::TellConfigurations(void (CConfigurationEventHandler::*event)(CInstantCamera&),
@@ -54,22 +55,24 @@ void CInstantCamera::CInstantCameraImpl::TellConfigurations(void (CConfiguration
 }
 
 void CInstantCamera::CInstantCameraImpl::NotifyOnGrabError(const char* message) {
-    CAMERA_LOG(Error, &m_owner, "OnGrabError msg=%s", message);
+    // A client that retrieves learns of the failure from the exception that follows.
+    if (IsOnGrabLoopThread()) {
+        CAMERA_LOG(Error, &m_owner, "OnGrabError msg=%s", message);
+    }
     m_configurations.NotifyEventHandlers(&CConfigurationEventHandler::OnGrabError, "OnGrabError",
                                          OnHandlerFailure::GoOn, message);
 }
 
-// Image handlers.
+// Image handlers. Their registry takes no lock of the camera's, so that no change of it waits for a handler that runs.
 
 void CInstantCamera::CInstantCameraImpl::RegisterImageEventHandler(CImageEventHandler* handler, ERegistrationMode mode,
                                                                    ECleanup cleanup, Cookie cookie) {
-    const GenApi::AutoLock lock(m_imageHandlerLock);
     m_imageHandlers.Register(handler, mode, cleanup, cookie);
 }
 
 bool CInstantCamera::CInstantCameraImpl::DeregisterImageEventHandler(Cookie cookie) {
-    const GenApi::AutoLock lock(m_imageHandlerLock);
-    return m_imageHandlers.Deregister(HasCookie(cookie));
+    ImageRegistry::Ended ended;
+    return m_imageHandlers.Deregister(HasCookie(cookie), ended);
 }
 
 void CInstantCamera::CInstantCameraImpl::TellImageHandlers(const CGrabResultPtr& grabResult) {
@@ -82,28 +85,47 @@ void CInstantCamera::CInstantCameraImpl::TellImageHandlers(const CGrabResultPtr&
                                         OnHandlerFailure::Rethrow, grabResult);
 }
 
-// Camera-event handlers. A change of the registry takes the camera lock first: it may reach the device, and the
-// handlers that it tells may call the camera.
+// Camera-event handlers. Their registry is guarded by the camera-event lock, which comes after the camera lock: so the
+// camera lock is taken only to hook a new registration on an open device, and no handler is told under either lock
+// that a change took, since it may call the camera.
 
 void CInstantCamera::CInstantCameraImpl::RegisterCameraEventHandler(CCameraEventHandler* handler,
                                                                     CCameraEventMetaData event, ERegistrationMode mode,
                                                                     ECleanup cleanup, Cookie cookie) {
-    Locked cameraLock(m_lock);
-    const GenApi::AutoLock lock(*m_cameraEventLock);
-    m_cameraEventHandlers.Register(handler, mode, cleanup, cookie, std::move(event),
-                                   [&](const std::shared_ptr<CameraEventEntry>& entry) {
-                                       if (IsOpen()) {
-                                           HookCameraEvent(entry);
-                                       }
-                                   });
+    CameraEventRegistry::Ended ended;
+    std::shared_ptr<CameraEventEntry> entry;
+    {
+        const GenApi::AutoLock lock(*m_cameraEventLock);
+        entry = m_cameraEventHandlers.Add(handler, mode, cleanup, cookie, std::move(event), ended);
+    }
+    ended.EndAll();
+    if (!entry) {
+        return;
+    }
+    RunOrUndo(
+        [&] {
+            Locked cameraLock(m_lock);
+            const GenApi::AutoLock lock(*m_cameraEventLock);
+            // Another thread may have ended the registration, or hooked it when it opened the device.
+            if (entry->GetHandler() != nullptr && IsOpen()) {
+                HookCameraEvent(entry);
+            }
+        },
+        [&] {
+            const GenApi::AutoLock lock(*m_cameraEventLock);
+            m_cameraEventHandlers.Remove(entry, ended);
+        });
+    entry->SetRegistered();
 }
 
 bool CInstantCamera::CInstantCameraImpl::DeregisterCameraEventHandler(Cookie cookie, const gcstring& nodeName) {
-    Locked cameraLock(m_lock);
+    CameraEventRegistry::Ended ended;
     const GenApi::AutoLock lock(*m_cameraEventLock);
-    return m_cameraEventHandlers.Deregister([&](CameraEventEntry& entry) {
-        return entry.GetCookie() == cookie && entry.GetMetaData().nodeName == nodeName;
-    });
+    return m_cameraEventHandlers.Deregister(
+        [&](CameraEventEntry& entry) {
+            return entry.GetCookie() == cookie && entry.GetMetaData().nodeName == nodeName;
+        },
+        ended);
 }
 
 void CInstantCamera::CInstantCameraImpl::HookCameraEvent(const std::shared_ptr<CameraEventEntry>& entry) {
@@ -133,16 +155,17 @@ void CInstantCamera::CInstantCameraImpl::ShutdownEventHandlers() {
     m_isRegistrationBlocked = true;
     RunGuarded("deregistering all configurations", [&] {
         Locked lock(m_lock);
-        m_configurations.Clear();
+        ConfigurationRegistry::Ended ended;
+        m_configurations.Clear(ended);
     });
     RunGuarded("deregistering all image event handlers", [&] {
-        const GenApi::AutoLock lock(m_imageHandlerLock);
-        m_imageHandlers.Clear();
+        ImageRegistry::Ended ended;
+        m_imageHandlers.Clear(ended);
     });
     RunGuarded("deregistering all camera event handlers", [&] {
-        Locked cameraLock(m_lock);
+        CameraEventRegistry::Ended ended;
         const GenApi::AutoLock lock(*m_cameraEventLock);
-        m_cameraEventHandlers.Clear();
+        m_cameraEventHandlers.Clear(ended);
     });
     m_isRegistrationBlocked = false;
     m_isDestroying = wasDestroying;

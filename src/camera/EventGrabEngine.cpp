@@ -1,5 +1,7 @@
 #include "camera/EventGrabEngine.h"
 
+#include <genicam/Lock.h>
+#include <genicam/NodeMap.h>
 #include <kovra/WaitObject.h>
 
 #include "camera/CameraLog.h"
@@ -20,6 +22,7 @@ struct CEventAdapterDeallocator {
 void CEventGrabEngine::CreateAdapter(IKovraDevice& device) {
     if (IEventAdapter* adapter = device.CreateEventAdapter()) {
         m_adapter.reset(adapter, CEventAdapterDeallocator{&device});
+        m_nodeMap = device.GetNodeMap();
     }
 }
 
@@ -50,10 +53,10 @@ bool CEventGrabEngine::RetrieveAndDeliver() {
     if (m_record.errorCode != 0) {
         GENICAM_THROW(RuntimeException, "Failure while event grabbing, msg = %s", m_record.errorDescription.c_str());
     }
-    // A handler that stops the grab clears the record, and releases the adapter if that closes the camera.
-    const CameraEventRecord record = m_record;
-    const std::shared_ptr<IEventAdapter> adapter = m_adapter;
-    adapter->DeliverMessage(record.message, sizeof(record.message));
+    // Holding the map's lock defers the handlers until the adapter has finished: one that closes the camera or destroys
+    // the device gives the adapter back, and only a device that still exists can take it.
+    const GenApi::AutoLock lock(m_nodeMap->GetLock());
+    m_adapter->DeliverMessage(m_record.message, sizeof(m_record.message));
     return true;
 }
 

@@ -13,7 +13,10 @@ class CEventGrabEngine {
 public:
     /// The adapter goes back to \p device with ReleaseAdapter, which must come while the device lives.
     void CreateAdapter(IKovraDevice& device);
-    void ReleaseAdapter() noexcept { m_adapter.reset(); }
+    void ReleaseAdapter() noexcept {
+        m_adapter.reset();
+        m_nodeMap = nullptr;
+    }
 
     /// Opens \p grabber. Does nothing without a grabber or an adapter.
     void Start(IEventGrabber* grabber);
@@ -22,7 +25,7 @@ public:
     /// Null unless it is running.
     const WaitObject* GetWaitObject() const { return m_grabber != nullptr ? &m_grabber->GetWaitObject() : nullptr; }
 
-    /// Delivers the messages that are pending. Their handlers may stop the engine.
+    /// Delivers the messages that are pending. Their handlers may stop the engine, and even end the device's use.
     void DeliverPendingEvents();
 
 private:
@@ -30,6 +33,7 @@ private:
 
     IEventGrabber* m_grabber = nullptr;
     std::shared_ptr<IEventAdapter> m_adapter;
+    GenApi::INodeMap* m_nodeMap = nullptr;  // the device's, which the adapter updates
     CameraEventRecord m_record;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -17,7 +18,9 @@ namespace Kovra {
 /// What a notification does once it has logged a handler's exception.
 enum class OnHandlerFailure { GoOn, Rethrow };
 
-/// The registrations of one kind of handler, in order. Its owner guards it with a recursive lock.
+/// The registrations of one kind of handler, in order. It guards its list itself, and never calls a handler while it
+/// holds that lock, so that no change waits for a handler that runs: its owner only orders the changes, with a lock
+/// whose holder may be told the events that they cause.
 ///
 /// Handlers may change the registry while they are being told something: a notification works on the list as it was,
 /// less the registrations that have ended since.
@@ -27,67 +30,101 @@ public:
     using Entry = CRegisteredEventHandler<Handler>;
     using Kind = HandlerKind<Handler>;
 
+    /// Registrations that have been taken from the list, and whose handlers are told of their end when this goes, or
+    /// at EndAll. Declared before a lock, it tells them once the lock has been released.
+    class Ended {
+    public:
+        Ended() = default;
+        Ended(const Ended&) = delete;
+        Ended& operator=(const Ended&) = delete;
+        ~Ended() { EndAll(); }
+
+        void EndAll() noexcept {
+            for (std::shared_ptr<Entry>& entry : m_entries) {
+                std::exchange(entry, nullptr)->Release();
+            }
+            m_entries.clear();
+        }
+
+    private:
+        friend class CEventHandlerRegistry;
+        std::vector<std::shared_ptr<Entry>> m_entries;
+    };
+
     /// While \p isBlocked is set, a registration ends before it begins.
     CEventHandlerRegistry(CInstantCamera& camera, const std::atomic<bool>& isBlocked)
         : m_camera(camera), m_isBlocked(isBlocked) {}
 
-    /// \p connect is given the new entry before its handler is told. If it throws, the registration is undone.
-    template <class Connect = void (*)(const std::shared_ptr<Entry>&)>
-    void Register(
-        Handler* handler, ERegistrationMode mode, ECleanup cleanup, Cookie cookie,
-        typename Kind::MetaData metaData = {}, Connect connect = [](const std::shared_ptr<Entry>&) {}) {
+    /// Registers \p handler and tells it so, after the registrations that it replaces have ended.
+    void Register(Handler* handler, ERegistrationMode mode, ECleanup cleanup, Cookie cookie) {
+        Ended replaced;
+        const std::shared_ptr<Entry> entry = Add(handler, mode, cleanup, cookie, {}, replaced);
+        replaced.EndAll();
+        if (entry) {
+            entry->SetRegistered();
+        }
+    }
+
+    /// Lists a registration without telling its handler, and answers it if the handler is to be told: then call
+    /// SetRegistered, or Remove it. Those that it replaces go to \p ended.
+    std::shared_ptr<Entry> Add(Handler* handler, ERegistrationMode mode, ECleanup cleanup, Cookie cookie,
+                               typename Kind::MetaData metaData, Ended& ended) {
         if (handler == nullptr && mode != RegistrationMode_ReplaceAll) {
-            return;
+            return nullptr;
         }
         const std::shared_ptr<Entry> entry =
             handler != nullptr ? std::make_shared<Entry>(m_camera, *handler, cookie, cleanup, metaData) : nullptr;
         if (m_isBlocked) {
             Kind::LogBlocked(m_camera, entry ? cookie : nullptr, entry ? metaData : typename Kind::MetaData{});
-            return;
+            return nullptr;
         }
-        if (mode != RegistrationMode_Append) {
-            Clear();
+        const bool replacesAll = mode != RegistrationMode_Append;
+        if (replacesAll && !Snapshot()->empty()) {
+            CAMERA_LOG(Notice, &m_camera, "%s", Kind::kClearing);
         }
-        if (!entry) {
-            return;
-        }
-        Edit([&](List& list) { list.push_back(entry); });
-        if (cookie != nullptr) {
-            RunOrUndo([&] { connect(entry); }, [&] { Remove(entry); });
-            entry->SetRegistered();
-        }
+        Edit([&](List& list) {
+            if (replacesAll) {
+                WithdrawAll(list, ended);
+            }
+            if (entry) {
+                list.push_back(entry);
+            }
+        });
+        return entry && cookie != nullptr ? entry : nullptr;
     }
 
     /// Ends the first registration for which \p matches answers true, if there is one.
     template <class Matches>
-    bool Deregister(Matches matches) {
-        const auto found = std::find_if(m_list->begin(), m_list->end(), [&](auto& entry) { return matches(*entry); });
-        if (found == m_list->end()) {
-            return false;
-        }
-        Remove(*found);
-        return true;
+    bool Deregister(Matches matches, Ended& ended) {
+        bool found = false;
+        Edit([&](List& list) {
+            const auto first = std::find_if(list.begin(), list.end(), [&](auto& entry) { return matches(*entry); });
+            if (first != list.end()) {
+                found = true;
+                Withdraw(*first, ended);
+                list.erase(first);
+            }
+        });
+        return found;
     }
 
-    void Clear() {
-        if (m_list->empty()) {
+    /// As Deregister, for a registration that Add has answered.
+    void Remove(const std::shared_ptr<Entry>& entry, Ended& ended) {
+        Deregister([&](Entry& listed) { return &listed == entry.get(); }, ended);
+    }
+
+    void Clear(Ended& ended) {
+        if (Snapshot()->empty()) {
             return;
         }
         CAMERA_LOG(Notice, &m_camera, "%s", Kind::kClearing);
-        List removed;
-        Edit([&](List& list) { removed.swap(list); });
-        for (std::shared_ptr<Entry>& entry : removed) {
-            std::exchange(entry, nullptr)->Release();
-        }
+        Edit([&](List& list) { WithdrawAll(list, ended); });
     }
 
     /// Allocates nothing.
     template <class Visit>
     void ForEach(Visit visit) const {
-        if (m_list->empty()) {
-            return;
-        }
-        const std::shared_ptr<const List> list = m_list;
+        const std::shared_ptr<const List> list = Snapshot();
         for (const std::shared_ptr<Entry>& entry : *list) {
             if (entry->GetHandler() != nullptr) {
                 visit(entry);
@@ -115,17 +152,30 @@ public:
 private:
     using List = std::vector<std::shared_ptr<Entry>>;
 
+    std::shared_ptr<const List> Snapshot() const {
+        const std::lock_guard lock(m_listLock);
+        return m_list;
+    }
+
+    /// Under m_listLock, which \p change must not leave.
     template <class Change>
     void Edit(Change change) {
+        const std::lock_guard lock(m_listLock);
         auto next = std::make_shared<List>(*m_list);
         change(*next);
         m_list = std::move(next);
     }
 
-    void Remove(const std::shared_ptr<Entry>& listed) {
-        const std::shared_ptr<Entry> entry = listed;  // NOLINT(performance-*): the edit destroys the list it lies in
-        Edit([&](List& list) { std::erase(list, entry); });
-        entry->Release();
+    static void Withdraw(const std::shared_ptr<Entry>& entry, Ended& ended) {
+        entry->Withdraw();
+        ended.m_entries.push_back(entry);
+    }
+
+    static void WithdrawAll(List& list, Ended& ended) {
+        for (const std::shared_ptr<Entry>& entry : list) {
+            Withdraw(entry, ended);
+        }
+        list.clear();
     }
 
     static void LogHandlerFailure(const char* event, const void* handler, bool rethrow) {
@@ -142,7 +192,8 @@ private:
 
     CInstantCamera& m_camera;
     const std::atomic<bool>& m_isBlocked;
-    // Replaced, never changed.
+    // Guards m_list, which is replaced, never changed. Held only to copy or replace it.
+    mutable std::mutex m_listLock;
     std::shared_ptr<const List> m_list = std::make_shared<List>();
 };
 

@@ -99,8 +99,8 @@ void CGrabEngine::Start(IStreamGrabber* grabber, GrabEngineSettings settings) {
             m_grabber->StartStreaming();
             if (!IsUpcoming()) {
                 QueueBuffers();
-                m_buffers->SetObserver(this);
             }
+            m_buffers->SetObserver(this);
             m_thread = std::thread(&CGrabEngine::GrabEngineThreadProc, this);
         },
         [&] { Stop(); });
@@ -113,6 +113,7 @@ void CGrabEngine::BeginGrab(IStreamGrabber* grabber, GrabEngineSettings settings
     m_queuedBuffers.clear();
     m_queuedCount = 0;
     m_timesQueued = 0;
+    m_isUpcomingImageRequested = false;
     m_leftOutputQueue = 0;
     m_retrievedCount = 0;
     ++m_generation;
@@ -336,11 +337,15 @@ void CGrabEngine::OnItemReturned() noexcept {
         return;
     }
     try {
-        if (!m_hasError && MayQueue()) {
-            QueueOneBuffer();
-        }
-        if (!m_buffers->IsExhausted()) {
-            m_bufferAvailable.Signal();
+        if (IsUpcoming()) {
+            ServeUpcomingImageRequest();
+        } else {
+            if (!m_hasError && MayQueue()) {
+                QueueOneBuffer();
+            }
+            if (!m_buffers->IsExhausted()) {
+                m_bufferAvailable.Signal();
+            }
         }
     } catch (...) {
         StoreError(CurrentAsGenericException("while queuing returned buffer"));
@@ -353,11 +358,8 @@ void CGrabEngine::OnCacheLimitReached() noexcept { m_bufferAvailable.Reset(); }
 void CGrabEngine::QueueBuffers() {
     const std::lock_guard lock(m_buffers->Mutex());
     if (IsUpcoming()) {
-        // The request may have been withdrawn since it woke this thread.
-        if (m_bufferAvailable.Wait(0)) {
-            QueueOneBuffer();
-            m_bufferAvailable.Reset();
-        }
+        ServeUpcomingImageRequest();
+        m_bufferAvailable.Reset();
         return;
     }
     while (MayQueue()) {
@@ -365,6 +367,13 @@ void CGrabEngine::QueueBuffers() {
             m_bufferAvailable.Reset();
             return;
         }
+    }
+}
+
+/// Under the buffer cache's mutex. A request that finds every buffer held waits for the first to come back.
+void CGrabEngine::ServeUpcomingImageRequest() {
+    if (m_isUpcomingImageRequested && !m_hasError && QueueOneBuffer()) {
+        m_isUpcomingImageRequested = false;
     }
 }
 
@@ -445,6 +454,8 @@ void CGrabEngine::RequestUpcomingImage() {
     if (IsUpcoming()) {
         // A retrieval that failed may have left its image behind, which is not an upcoming one any more.
         CancelUpcomingImage();
+        const std::lock_guard lock(m_buffers->Mutex());
+        m_isUpcomingImageRequested = true;
         m_bufferAvailable.Signal();
     }
 }
@@ -455,6 +466,7 @@ void CGrabEngine::CancelUpcomingImage() {
     }
     {
         const std::lock_guard lock(m_buffers->Mutex());
+        m_isUpcomingImageRequested = false;
         m_bufferAvailable.Reset();
         if (m_timesQueued == m_leftOutputQueue) {
             return;

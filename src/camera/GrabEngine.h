@@ -110,6 +110,7 @@ private:
     void OnItemReturned() noexcept override;
     void OnCacheLimitReached() noexcept override;
     void QueueBuffers();
+    void ServeUpcomingImageRequest();
     bool QueueOneBuffer();
     void Register(CBufferData& buffer);
     bool RetrieveFromGrabber(GrabQueueElement& element);
@@ -142,6 +143,8 @@ private:
     std::atomic<size_t> m_queuedCount = 0;
     std::atomic<uint64_t> m_timesQueued = 0;
     bool m_isQueueingReturnedBuffer = false;
+    // With GrabStrategy_UpcomingImage: a retrieval waits for a buffer to be queued for it.
+    bool m_isUpcomingImageRequested = false;
 
     // Only the engine's thread uses these while it runs. IDs go on over all grabs.
     uint64_t m_retrievedCount = 0;

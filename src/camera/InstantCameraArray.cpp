@@ -49,9 +49,10 @@ public:
         RunOrUndo([&] { CreateCameras(size); }, [&] { DestroyCameras(); });
     }
 
-    /// The cameras go even if one of them fails to stop.
+    /// The cameras go even if one of them fails to stop. Each step logs its own failures.
     void ShutDown() {
-        RunGuarded("calling StopGrabbing", [&] { Initialize(0); });
+        CAMERA_LOG(Notice, &m_owner, "Array Resize %zu", size_t{0});
+        RunGuarded("calling StopGrabbing", [&] { StopUnlessIdle(); });
         DestroyCameras();
     }
 

@@ -116,7 +116,10 @@ public:
 
 private:
     using Locked = const CameraLock::Guard;
-    using CameraEventEntry = CRegisteredEventHandler<CCameraEventHandler>;
+    using ConfigurationRegistry = CEventHandlerRegistry<CConfigurationEventHandler>;
+    using ImageRegistry = CEventHandlerRegistry<CImageEventHandler>;
+    using CameraEventRegistry = CEventHandlerRegistry<CCameraEventHandler>;
+    using CameraEventEntry = CameraEventRegistry::Entry;
 
     // Why the device is open. It is closed with the grab that opened it, unless the client has opened it too.
     enum OpenReason : uint32_t { kOpenedByClient = 1, kOpenedForGrabbing = 2 };
@@ -177,6 +180,7 @@ private:
     void GrabLoopThreadProc(const Grab& grab);  // Without the lock, as the next two.
     unsigned int PrepareGrabLoopThread();
     void HandleGrabLoopError(const Grab& grab);
+    bool IsOnGrabLoopThread() const;
     bool IsLoopOfEarlierGrab() const;
 
     // CameraTrigger.cpp
@@ -235,15 +239,16 @@ private:
 
     CAcquireContinuousConfiguration m_defaultConfiguration;
     std::atomic<bool> m_isRegistrationBlocked = false;
-    CEventHandlerRegistry<CConfigurationEventHandler> m_configurations{m_owner, m_isRegistrationBlocked};
-    // Guards m_imageHandlers. Image handlers run under it and may call the camera, so the camera never takes it while
-    // it holds the camera lock.
+    // Changed under the camera lock.
+    ConfigurationRegistry m_configurations{m_owner, m_isRegistrationBlocked};
+    // Makes image notifications one at a time. Image handlers run under it and may call the camera, so the camera never
+    // takes it while it holds the camera lock, and their registry, which guards itself, never takes it at all.
     GenApi::CLock m_imageHandlerLock;
-    CEventHandlerRegistry<CImageEventHandler> m_imageHandlers{m_owner, m_isRegistrationBlocked};
-    // Guards m_cameraEventHandlers, and comes after the camera lock. Shared with the nodes' callbacks, one of which
-    // may be on its way in when the camera goes.
+    ImageRegistry m_imageHandlers{m_owner, m_isRegistrationBlocked};
+    // Guards m_cameraEventHandlers and their hooks, and comes after the camera lock. Shared with the nodes' callbacks,
+    // one of which may be on its way in when the camera goes.
     const std::shared_ptr<GenApi::CLock> m_cameraEventLock = std::make_shared<GenApi::CLock>();
-    CEventHandlerRegistry<CCameraEventHandler> m_cameraEventHandlers{m_owner, m_isRegistrationBlocked};
+    CameraEventRegistry m_cameraEventHandlers{m_owner, m_isRegistrationBlocked};
 
     std::once_flag m_emptyNodeMapMade;
     CKovraPowerNodeMapPtr m_emptyNodeMap;

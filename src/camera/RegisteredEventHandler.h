@@ -11,8 +11,9 @@
 
 namespace Kovra {
 
-/// One registration of a handler. Release ends it at once. A handler that the camera owns is destroyed only with this
-/// object, which a running notification holds on to: so a handler may deregister itself.
+/// One registration of a handler. Withdraw ends it at once, and Release then tells the handler. A handler that the
+/// camera owns is destroyed only with this object, which a running notification holds on to: so a handler may
+/// deregister itself, and another thread may deregister it while it runs.
 template <class Handler>
 class CRegisteredEventHandler {
 public:
@@ -43,18 +44,22 @@ public:
     }
 
     /// Null once the registration has ended.
-    Handler* GetHandler() const { return m_isReleased ? nullptr : &m_handler; }
+    Handler* GetHandler() const { return m_isWithdrawn ? nullptr : &m_handler; }
     Cookie GetCookie() const { return static_cast<Cookie>(m_cookie); }
     MetaData& GetMetaData() { return m_metaData; }
 
-    /// Tells the handler. From here on it will also hear of the end, even if it throws now.
+    /// Tells the handler, unless the registration has already ended. From here on it will also hear of the end, even
+    /// if it throws now.
     void SetRegistered() {
-        m_isRegistered = true;
-        Kind::TellRegistered(m_handler, m_camera, m_cookie, m_metaData);
+        if (!m_isWithdrawn) {
+            m_isRegistered = true;
+            Kind::TellRegistered(m_handler, m_camera, m_cookie, m_metaData);
+        }
     }
 
-    void Release() noexcept {
-        if (std::exchange(m_isReleased, true)) {
+    /// Ends the registration without calling the handler. Under the lock that guards the metadata, if any.
+    void Withdraw() noexcept {
+        if (m_isWithdrawn.exchange(true)) {
             return;
         }
         if constexpr (requires { m_metaData.Unhook(); }) {
@@ -65,7 +70,12 @@ public:
                 CAMERA_LOG(Error, &m_camera, "Bad reference counting detected, cookie=%p, count=%d", m_cookie, count);
             }
         }
-        if (m_isRegistered) {
+    }
+
+    /// Ends the registration, and then tells the handler of it once.
+    void Release() noexcept {
+        Withdraw();
+        if (m_isRegistered.exchange(false)) {
             CallGuarded("notifying event", Kind::kDeregisteredName,
                         [&] { Kind::TellDeregistered(m_handler, m_camera, m_cookie, m_metaData); });
         }
@@ -94,8 +104,8 @@ private:
     const void* const m_cookie;
     const ECleanup m_cleanup;
     MetaData m_metaData;
-    bool m_isRegistered = false;
-    bool m_isReleased = false;
+    std::atomic<bool> m_isRegistered = false;
+    std::atomic<bool> m_isWithdrawn = false;
 };
 
 }  // namespace Kovra

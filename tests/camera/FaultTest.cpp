@@ -153,6 +153,7 @@ protected:
                           byFault("scripted", "Exception caught " + text + ", msg=scripted",
                                   "Unknown exception caught " + text + "."));
                 EXPECT_FALSE(session.camera.IsGrabbing());
+                EXPECT_THAT(log, Not(HasSubstr("OnGrabError msg="))) << "only the grab loop logs what it tells";
                 break;
             case Report::Logged:
                 EXPECT_EQ(thrown, "");

@@ -56,6 +56,7 @@ TEST_F(GrabLoop, AnyFailureIsToldOnceAndEndsTheGrab) {
         WaitForTheEnd();
         EXPECT_EQ(script.Take("OnGrab"), "OnGrabStart OnGrabStarted OnGrabError OnGrabStop OnGrabStopped");
         EXPECT_THAT(configuration.grabError, HasSubstr(row.error));
+        EXPECT_THAT(TakeLog(), HasSubstr("OnGrabError msg=" + configuration.grabError));
     }
 }
 

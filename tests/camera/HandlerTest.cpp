@@ -1,3 +1,7 @@
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
 #include <sstream>
 
 #include "camera/Rig.h"
@@ -246,6 +250,82 @@ TEST_F(Handlers, MayEndTheGrabOrTheDevicesUseFromAnyEvent) {
             rig.camera.Attach(&rig.device, Cleanup_None);
             EXPECT_TRUE(rig.camera.GrabOne(kPatienceMs, result));
         }
+    }
+}
+
+/// A deadlock leaves nothing to clean up, so it ends the program.
+void ExpectToFinish(std::future<void>& work, const char* what) {
+    if (work.wait_for(std::chrono::milliseconds(kPatienceMs)) != std::future_status::ready) {
+        std::fprintf(stderr, "Deadlock: %s\n", what);
+        std::abort();
+    }
+    work.get();
+}
+
+TEST_F(Handlers, ImageHandlersChangeUnderTheCameraLockWhileOneThatCallsTheCameraRuns) {
+    std::promise<void> entered;
+    std::promise<void> cameraLocked;
+    script.Once("OnImageGrabbed", [&] {
+        entered.set_value();
+        cameraLocked.get_future().wait();
+        EXPECT_TRUE(camera.IsOpen());
+    });
+    camera.GetExtensionInterface().SetExternalLock(&lock);
+    device.stream.RunFreely();
+    camera.Open();
+    camera.StartGrabbing(GrabStrategy_OneByOne, GrabLoop_Camera);
+    entered.get_future().wait();
+
+    ImageRecorder other(script);
+    std::future<void> changes = std::async(std::launch::async, [&] {
+        lock.Lock();
+        cameraLocked.set_value();
+        camera.RegisterImageEventHandler(&other, RegistrationMode_Append, Cleanup_None);
+        EXPECT_TRUE(camera.DeregisterImageEventHandler(&other));
+        camera.RegisterImageEventHandler(&other, RegistrationMode_ReplaceAll, Cleanup_None);
+        lock.Unlock();
+    });
+    ExpectToFinish(changes, "an image handler registration under the camera lock");
+    EXPECT_TRUE(camera.DeregisterImageEventHandler(&other));
+    camera.StopGrabbing();
+    camera.GetExtensionInterface().JoinGrabLoopThread();
+}
+
+TEST_F(Handlers, ACameraEventHandlerIsDeregisteredWithoutTheCameraLock) {
+    EnableCameraEvents();
+    camera.Open();
+    camera.GetExtensionInterface().SetExternalLock(&lock);
+    lock.Lock();
+    std::future<bool> deregistration = std::async(
+        std::launch::async, [&] { return camera.DeregisterCameraEventHandler(&cameraEvents, "EventValue"); });
+    const bool isDone = deregistration.wait_for(std::chrono::milliseconds(kPatienceMs)) == std::future_status::ready;
+    lock.Unlock();
+    EXPECT_TRUE(isDone);
+    EXPECT_TRUE(deregistration.get());
+    EXPECT_EQ(script.Count("OnCameraEventHandlerDeregistered"), 1U);
+}
+
+TEST_F(Handlers, ADeviceThatAHandlerHasLetGoOfIsNeitherDestroyedNorHandedOutAgain) {
+    const struct {
+        const char* event;
+        std::function<IKovraDevice*(CInstantCamera&)> end;
+        const char* calls;
+    } cases[] = {
+        {"OnDestroy",
+         [](CInstantCamera& destroying) {
+             destroying.DestroyDevice();
+             return nullptr;
+         },
+         "OnDestroy OnDetach OnDetached"},
+        {"OnDetach", &CInstantCamera::DetachDevice, "OnDetach OnDetach OnDetached OnDetached"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.event);
+        Rig rig;
+        rig.script.Once(row.event, [&] { EXPECT_EQ(rig.camera.DetachDevice(), &rig.device); });
+        EXPECT_EQ(row.end(rig.camera), nullptr);
+        EXPECT_EQ(rig.script.Take("On"), row.calls);
+        EXPECT_THAT(TakeLog(), Not(HasSubstr("destroying kovraDev")));
     }
 }
 

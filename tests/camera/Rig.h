@@ -80,12 +80,12 @@ struct Rig {
     }
 
     /// Calls RetrieveResult on another thread, and returns once the camera has accepted that thread as its waiting one.
-    std::future<CGrabResultPtr> RetrieveElsewhere() {
+    std::future<CGrabResultPtr> RetrieveElsewhere(unsigned int timeoutMs = kPatienceMs) {
         camera.GetExtensionInterface().SetExternalLock(&lock);
         const size_t unlocks = script.Count("lock.Unlock");
-        auto retrieval = std::async(std::launch::async, [this] {
+        auto retrieval = std::async(std::launch::async, [this, timeoutMs] {
             CGrabResultPtr result;
-            const bool hasResult = camera.RetrieveResult(kPatienceMs, result);
+            const bool hasResult = camera.RetrieveResult(timeoutMs, result, TimeoutHandling_ReturnFalse);
             EXPECT_EQ(hasResult, result.IsValid());
             return result;
         });

@@ -1,3 +1,5 @@
+#include <chrono>
+#include <string>
 #include <vector>
 
 #include "camera/Rig.h"
@@ -134,6 +136,31 @@ TEST_F(Strategy, UpcomingImageDiscardsWhatAFailedRetrievalLeftBehind) {
 
     held.Release();
     EXPECT_EQ(Retrieve()->GetBlockID(), 3U);
+}
+
+TEST_F(Strategy, AWaitingRetrievalGetsABufferThatComesBackDuringTheWait) {
+    constexpr unsigned int kWaitMs = 5000;
+    for (const EGrabStrategy strategy :
+         {GrabStrategy_OneByOne, GrabStrategy_NewestOnly, GrabStrategy_NewestImages, GrabStrategy_UpcomingImage}) {
+        for (const int buffers : {1, 2}) {
+            SCOPED_TRACE(std::to_string(strategy) + " with " + std::to_string(buffers));
+            Rig rig;
+            rig.device.stream.RunFreely();
+            rig.camera.MaxNumBuffer.SetValue(buffers);
+            rig.camera.StartGrabbing(strategy);
+            std::vector<CGrabResultPtr> held;
+            while (held.size() < static_cast<size_t>(buffers)) {
+                held.push_back(rig.Retrieve());
+            }
+
+            auto retrieval = rig.RetrieveElsewhere(kWaitMs);
+            EXPECT_FALSE(rig.camera.GetGrabResultWaitObject().Wait(100));
+            const auto released = std::chrono::steady_clock::now();
+            held.clear();
+            EXPECT_TRUE(retrieval.get());
+            EXPECT_LT(std::chrono::steady_clock::now() - released, std::chrono::milliseconds(kWaitMs / 2));
+        }
+    }
 }
 
 }  // namespace

@@ -20,7 +20,10 @@ constexpr std::string_view kExpectedErrors[] = {
     "physically removed",
     "unplugged",
     "its access mode is NA",  // A feature of a device that has just been unplugged.
+    "is not open",            // A handler has closed the device during the operation.
 };
+
+constexpr char kEventNode[] = "EventExposureEndFrameID";
 
 /// The strategy of the grab that this thread is starting.
 thread_local EGrabStrategy t_strategy = GrabStrategy_OneByOne;
@@ -60,9 +63,10 @@ void Fail(const std::string& reason) {
 }
 
 Station::Station(size_t number) : m_number(number) {
+    m_camera.GetExtensionInterface().SetExternalLock(&m_cameraLock);
     m_camera.RegisterConfiguration(this, RegistrationMode_Append, Cleanup_None);
     m_camera.RegisterImageEventHandler(this, RegistrationMode_Append, Cleanup_None);
-    m_camera.RegisterCameraEventHandler(this, "EventExposureEndFrameID", 0, RegistrationMode_Append, Cleanup_None);
+    m_camera.RegisterCameraEventHandler(this, kEventNode, 0, RegistrationMode_Append, Cleanup_None);
     PlugIn();
 }
 
@@ -74,20 +78,22 @@ Station::~Station() {
 void Station::DoSomething(std::mt19937& random) {
     try {
         const unsigned int choice = Below(100, random);
-        if (choice < 40) {
+        if (choice < 38) {
             Retrieve(random);
-        } else if (choice < 60) {
+        } else if (choice < 58) {
             Start(random);
-        } else if (choice < 72) {
+        } else if (choice < 70) {
             ReleaseHeld(Below(3, random));
-        } else if (choice < 84) {
+        } else if (choice < 82) {
             Reconfigure(random);
-        } else if (choice < 92) {
+        } else if (choice < 89) {
             m_camera.StopGrabbing();
-        } else if (choice < 95) {
+        } else if (choice < 92) {
             m_camera.Open();
-        } else if (choice < 98) {
+        } else if (choice < 95) {
             m_camera.Close();
+        } else if (choice < 98) {
+            Plan(random);
         } else {
             Unplug();
         }
@@ -156,7 +162,10 @@ void Station::ReleaseHeld(size_t keep) {
 
 void Station::Unplug() {
     const std::lock_guard lock(m_deviceLock);
-    UnlessLocked([&] { CCommandParameter(m_camera.GetNodeMap(), "DeviceReset").Execute(); });
+    {
+        const std::lock_guard cameraLock(m_cameraLock.mutex);
+        UnlessLocked([&] { CCommandParameter(m_camera.GetNodeMap(), "DeviceReset").Execute(); });
+    }
     m_camera.GetGrabStopWaitObject().Wait(1);
     m_camera.DestroyDevice();
     PlugIn();
@@ -164,8 +173,44 @@ void Station::Unplug() {
 
 void Station::PlugIn() { m_camera.Attach(CreateEmulatedCamera(m_number)); }
 
+void Station::Plan(std::mt19937& random) {
+    m_plan = static_cast<int>(Below(kPlaces, random) * kDeeds + Below(kDeeds, random));
+}
+
+void Station::ActIfPlanned(CInstantCamera& camera, Where where) {
+    int plan = m_plan;
+    if (plan < 0 || plan / kDeeds != where || !m_plan.compare_exchange_strong(plan, -1)) {
+        return;
+    }
+    ++m_deeds;
+    switch (static_cast<Deed>(plan % kDeeds)) {
+        case kRecreate:
+            camera.DestroyDevice();
+            camera.Attach(CreateEmulatedCamera(m_number));
+            break;
+        case kDetachAndRecreate:
+            if (IKovraDevice* const device = camera.DetachDevice()) {
+                CTlFactory::GetInstance().DestroyDevice(device);
+            }
+            camera.Attach(CreateEmulatedCamera(m_number));
+            break;
+        case kClose: camera.Close(); break;
+        case kStopGrabbing: camera.StopGrabbing(); break;
+        case kReregisterImages:
+            camera.DeregisterImageEventHandler(this);
+            camera.RegisterImageEventHandler(this, RegistrationMode_Append, Cleanup_None);
+            break;
+        case kReregisterEvents:
+            camera.DeregisterCameraEventHandler(this, kEventNode);
+            camera.RegisterCameraEventHandler(this, kEventNode, 0, RegistrationMode_Append, Cleanup_None);
+            break;
+        case kDeeds: break;
+    }
+}
+
 void Station::OnOpened(CInstantCamera& camera) {
     CEnumParameter(camera.GetNodeMap(), "EventNotification").SetValue("On");
+    ActIfPlanned(camera, kOpened);
 }
 
 void Station::OnGrabStart(CInstantCamera& camera) {
@@ -180,22 +225,28 @@ void Station::OnGrabStart(CInstantCamera& camera) {
     CEnumParameter(features, "GenDCStreamingMode").SetValue(grab % 5 == 2 ? "On" : "Off");
 }
 
+void Station::OnGrabStarted(CInstantCamera& camera) { ActIfPlanned(camera, kGrabStarted); }
+
+void Station::OnGrabStopped(CInstantCamera& camera) { ActIfPlanned(camera, kGrabStopped); }
+
 void Station::OnCameraDeviceRemoved(CInstantCamera& camera) {
     ++m_removals;
     camera.Close();
 }
 
-void Station::OnImageGrabbed(CInstantCamera& /*camera*/, const CGrabResultPtr& result) {
+void Station::OnImageGrabbed(CInstantCamera& camera, const CGrabResultPtr& result) {
     CheckContent(result);
     CheckNumbers(result);
     if (++m_images % 97 == 0) {
         const std::lock_guard lock(m_heldLock);
         m_held.push_back(result);
     }
+    ActIfPlanned(camera, kImageGrabbed);
 }
 
-void Station::OnCameraEvent(CInstantCamera& /*camera*/, intptr_t /*userProvidedId*/, GenApi::INode* /*node*/) {
+void Station::OnCameraEvent(CInstantCamera& camera, intptr_t /*userProvidedId*/, GenApi::INode* /*node*/) {
     ++m_events;
+    ActIfPlanned(camera, kCameraEvent);
 }
 
 void Station::CheckNumbers(const CGrabResultPtr& result) {

@@ -28,6 +28,7 @@ public:
     uint64_t Grabs() const { return m_grabs; }
     uint64_t Events() const { return m_events; }
     uint64_t Removals() const { return m_removals; }
+    uint64_t Deeds() const { return m_deeds; }
 
 private:
     void Start(std::mt19937& random);
@@ -37,8 +38,24 @@ private:
     void Unplug();
     void PlugIn();
 
+    /// Where a handler does what the plan says, and what.
+    enum Where : int { kImageGrabbed, kCameraEvent, kGrabStarted, kGrabStopped, kOpened, kPlaces };
+    enum Deed : int {
+        kRecreate,
+        kDetachAndRecreate,
+        kClose,
+        kStopGrabbing,
+        kReregisterImages,
+        kReregisterEvents,
+        kDeeds
+    };
+    void Plan(std::mt19937& random);
+    void ActIfPlanned(CInstantCamera& camera, Where where);
+
     void OnOpened(CInstantCamera& camera) override;
     void OnGrabStart(CInstantCamera& camera) override;
+    void OnGrabStarted(CInstantCamera& camera) override;
+    void OnGrabStopped(CInstantCamera& camera) override;
     void OnCameraDeviceRemoved(CInstantCamera& camera) override;
     void OnImageGrabbed(CInstantCamera& camera, const CGrabResultPtr& result) override;
     void OnCameraEvent(CInstantCamera& camera, intptr_t userProvidedId, GenApi::INode* node) override;
@@ -49,6 +66,9 @@ private:
     std::atomic<uint64_t> m_grabs = 0;
     std::atomic<uint64_t> m_events = 0;
     std::atomic<uint64_t> m_removals = 0;
+    std::atomic<uint64_t> m_deeds = 0;
+    // Where * kDeeds + Deed, or -1. Taken by the first handler that comes to that place.
+    std::atomic<int> m_plan = -1;
     std::atomic<bool> m_hasGrabLoop = false;
 
     // Guarded by the camera, which runs one image handler at a time.
@@ -59,8 +79,14 @@ private:
     std::mutex m_heldLock;
     std::deque<CGrabResultPtr> m_held;
 
-    // One thread at a time replaces the device, whose nodes go with it.
+    // One thread at a time unplugs the device, whose nodes go with it.
     std::mutex m_deviceLock;
+    // The camera lock, which a thread holds to use the device's nodes while handlers may end the device's use.
+    struct : IExternalLock {
+        void Lock() override { mutex.lock(); }
+        void Unlock() override { mutex.unlock(); }
+        std::recursive_mutex mutex;
+    } m_cameraLock;
     CInstantCamera m_camera;
 };
 

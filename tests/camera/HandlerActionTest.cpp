@@ -1,0 +1,261 @@
+// What a handler of any kind may do to its camera from any of its events. Against the emulator, whose devices the
+// factory really destroys, so that a use after the end shows.
+
+#include <atomic>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include <kovra/CommandParameter.h>
+#include <kovra/EnumParameter.h>
+
+#include "camera/Rig.h"
+#include "support/EmulatedCamera.h"
+
+namespace Kovra::Test {
+namespace {
+
+enum class Kind { Configuration, Image, CameraEvent };
+
+constexpr char kEventNode[] = "EventExposureEndFrameID";
+
+/// Handlers of all three kinds in one, which does one thing to the camera on the first call of one event.
+class Actor final : public CConfigurationEventHandler, public CImageEventHandler, public CCameraEventHandler {
+public:
+    using Action = std::function<void(CInstantCamera&, Actor&, Kind)>;
+
+    Actor(std::string event, Action action) : m_event(std::move(event)), m_action(std::move(action)) {}
+
+    void Deregister(CInstantCamera& camera, Kind kind) {
+        switch (kind) {
+            case Kind::Configuration: camera.DeregisterConfiguration(this); break;
+            case Kind::Image: camera.DeregisterImageEventHandler(this); break;
+            case Kind::CameraEvent: camera.DeregisterCameraEventHandler(this, kEventNode); break;
+        }
+    }
+
+    /// Whether the action, if it has begun, is over.
+    bool IsAtRest() const { return hasActed == isDone; }
+
+    void OnAttach(CInstantCamera& camera) override { Act(camera, "OnAttach"); }
+    void OnAttached(CInstantCamera& camera) override { Act(camera, "OnAttached"); }
+    void OnDetach(CInstantCamera& camera) override { Act(camera, "OnDetach"); }
+    void OnDetached(CInstantCamera& camera) override { Act(camera, "OnDetached"); }
+    void OnDestroy(CInstantCamera& camera) override { Act(camera, "OnDestroy"); }
+    void OnDestroyed(CInstantCamera& camera) override { Act(camera, "OnDestroyed"); }
+    void OnOpen(CInstantCamera& camera) override { Act(camera, "OnOpen"); }
+    void OnOpened(CInstantCamera& camera) override { Act(camera, "OnOpened"); }
+    void OnClose(CInstantCamera& camera) override { Act(camera, "OnClose"); }
+    void OnClosed(CInstantCamera& camera) override { Act(camera, "OnClosed"); }
+    void OnGrabStart(CInstantCamera& camera) override { Act(camera, "OnGrabStart"); }
+    void OnGrabStarted(CInstantCamera& camera) override { Act(camera, "OnGrabStarted"); }
+    void OnGrabStop(CInstantCamera& camera) override { Act(camera, "OnGrabStop"); }
+    void OnGrabStopped(CInstantCamera& camera) override { Act(camera, "OnGrabStopped"); }
+    void OnGrabError(CInstantCamera& camera, const char*) override { Act(camera, "OnGrabError"); }
+    void OnCameraDeviceRemoved(CInstantCamera& camera) override { Act(camera, "OnCameraDeviceRemoved"); }
+    void OnConfigurationRegistered(CInstantCamera& camera) override { Act(camera, "OnConfigurationRegistered"); }
+    void OnConfigurationDeregistered(CInstantCamera& camera) override { Act(camera, "OnConfigurationDeregistered"); }
+
+    void OnImagesSkipped(CInstantCamera& camera, size_t) override { Act(camera, "OnImagesSkipped", Kind::Image); }
+    void OnImageGrabbed(CInstantCamera& camera, const CGrabResultPtr&) override {
+        Act(camera, "OnImageGrabbed", Kind::Image);
+    }
+    void OnImageEventHandlerRegistered(CInstantCamera& camera) override {
+        Act(camera, "OnImageEventHandlerRegistered", Kind::Image);
+    }
+    void OnImageEventHandlerDeregistered(CInstantCamera& camera) override {
+        Act(camera, "OnImageEventHandlerDeregistered", Kind::Image);
+    }
+
+    void OnCameraEvent(CInstantCamera& camera, intptr_t, GenApi::INode*) override {
+        Act(camera, "OnCameraEvent", Kind::CameraEvent);
+    }
+    void OnCameraEventHandlerRegistered(CInstantCamera& camera, const gcstring&, intptr_t) override {
+        Act(camera, "OnCameraEventHandlerRegistered", Kind::CameraEvent);
+    }
+    void OnCameraEventHandlerDeregistered(CInstantCamera& camera, const gcstring&, intptr_t) override {
+        Act(camera, "OnCameraEventHandlerDeregistered", Kind::CameraEvent);
+    }
+
+    std::atomic<bool> hasActed = false;
+    std::atomic<bool> isDone = false;
+
+private:
+    void Act(CInstantCamera& camera, std::string_view event, Kind kind = Kind::Configuration) {
+        if (event == m_event && !hasActed.exchange(true)) {
+            m_action(camera, *this, kind);
+            isDone = true;
+        }
+    }
+
+    const std::string m_event;
+    const Action m_action;
+};
+
+/// Hears what the actor may no longer hear once it has acted. Registered after it, so told after it on each thread.
+struct Watch : CConfigurationEventHandler, CImageEventHandler, CCameraEventHandler {
+    void OnCameraDeviceRemoved(CInstantCamera&) override { ++removals; }
+    void OnImagesSkipped(CInstantCamera&, size_t) override { ++skips; }
+    void OnImageGrabbed(CInstantCamera&, const CGrabResultPtr&) override { ++images; }
+    void OnCameraEvent(CInstantCamera&, intptr_t, GenApi::INode*) override { ++events; }
+
+    /// Whether the grab has shown every event that it can.
+    bool HasSeenTheGrab() const { return images >= 2 && skips >= 1 && events >= 1; }
+
+    std::atomic<int> images = 0;
+    std::atomic<int> skips = 0;
+    std::atomic<int> events = 0;
+    std::atomic<int> removals = 0;
+};
+
+struct LifeCamera : CInstantCamera {
+    ~LifeCamera() override {
+        StopGrabbing();
+        GetExtensionInterface().JoinGrabLoopThread();
+    }
+
+    using CInstantCamera::GetLock;
+    using CInstantCamera::InternalShutdownEventHandlers;
+};
+
+/// Runs \p step, which may find the device gone or closed when a handler has ended its use.
+template <class Step>
+void MayFindTheDeviceGone(Step step) {
+    try {
+        step();
+    } catch (const GenericException& e) {
+        const std::string text = e.GetDescription();
+        EXPECT_THAT(text, testing::AnyOf(HasSubstr("No device attached."), HasSubstr("physically removed"),
+                                         HasSubstr("unplugged"), HasSubstr("closed"), HasSubstr("not open"),
+                                         HasSubstr("access mode is NA")));
+    }
+}
+
+/// Leads \p camera through every event that its handlers can hear, from the first registration to the last.
+void Live(LifeCamera& camera, Actor& actor, EGrabLoop loop) {
+    Watch watch;
+    camera.RegisterConfiguration(&actor, RegistrationMode_Append, Cleanup_None);
+    camera.RegisterConfiguration(&watch, RegistrationMode_Append, Cleanup_None);
+    camera.Attach(CreateEmulatedCamera());
+    camera.GrabCameraEvents.SetValue(true);
+    camera.RegisterImageEventHandler(&actor, RegistrationMode_Append, Cleanup_None);
+    camera.RegisterImageEventHandler(&watch, RegistrationMode_Append, Cleanup_None);
+    MayFindTheDeviceGone([&] {
+        camera.RegisterCameraEventHandler(&actor, kEventNode, 0, RegistrationMode_Append, Cleanup_None);
+        camera.RegisterCameraEventHandler(&watch, kEventNode, 0, RegistrationMode_Append, Cleanup_None);
+    });
+
+    MayFindTheDeviceGone([&] {
+        camera.Open();
+        CIntegerParameter(camera.GetNodeMap(), "Width").SetValue(16);
+        CIntegerParameter(camera.GetNodeMap(), "Height").SetValue(8);
+        CEnumParameter(camera.GetNodeMap(), "EventNotification").SetValue("On");
+        camera.StartGrabbing(GrabStrategy_NewestOnly, loop);
+    });
+    const auto hasSeenTheGrab = [&] { return actor.IsAtRest() && (watch.HasSeenTheGrab() || !camera.IsGrabbing()); };
+    if (loop == GrabLoop_Camera) {
+        EXPECT_TRUE(Eventually(hasSeenTheGrab));
+    } else {
+        MayFindTheDeviceGone([&] {
+            for (CGrabResultPtr result; !hasSeenTheGrab();) {
+                ASSERT_TRUE(camera.RetrieveResult(kPatienceMs, result, TimeoutHandling_ReturnFalse) ||
+                            !camera.IsGrabbing());
+            }
+        });
+    }
+
+    // The lock keeps a handler from ending the device's use while the command runs.
+    bool isUnplugged = false;
+    MayFindTheDeviceGone([&] {
+        const GenApi::AutoLock lock(camera.GetLock());
+        if (camera.IsOpen()) {
+            CCommandParameter(camera.GetNodeMap(), "DeviceReset").Execute();
+            isUnplugged = true;
+        }
+    });
+    MayFindTheDeviceGone([&] {
+        for (CGrabResultPtr result; loop == GrabLoop_Caller && camera.IsGrabbing();) {
+            camera.RetrieveResult(kPatienceMs, result, TimeoutHandling_ReturnFalse);
+        }
+    });
+    EXPECT_TRUE(camera.GetGrabStopWaitObject().Wait(kPatienceMs));
+    // A handler that replaces the device first leaves the removal of the old one untold.
+    EXPECT_TRUE(Eventually(
+        [&] { return actor.IsAtRest() && (!isUnplugged || watch.removals > 0 || !camera.IsCameraDeviceRemoved()); }));
+
+    camera.StopGrabbing();
+    camera.Close();
+    camera.DeregisterImageEventHandler(&actor);
+    camera.DeregisterCameraEventHandler(&actor, kEventNode);
+    camera.DestroyDevice();
+    camera.Attach(CreateEmulatedCamera());
+    if (IKovraDevice* const device = camera.DetachDevice()) {
+        CTlFactory::GetInstance().DestroyDevice(device);
+    }
+    camera.DeregisterConfiguration(&actor);
+    camera.InternalShutdownEventHandlers();
+}
+
+using HandlerActions = LoggedTest;
+
+TEST_F(HandlerActions, AnyHandlerMayEndTheGrabOrTheDevicesUseFromAnyEvent) {
+    const std::pair<const char*, Actor::Action> actions[] = {
+        {"DestroyDevice", [](CInstantCamera& camera, Actor&, Kind) { camera.DestroyDevice(); }},
+        {"DetachDevice and destroy it",
+         [](CInstantCamera& camera, Actor&, Kind) {
+             if (IKovraDevice* const device = camera.DetachDevice()) {
+                 CTlFactory::GetInstance().DestroyDevice(device);
+             }
+         }},
+        {"Attach another device", [](CInstantCamera& camera, Actor&, Kind) { camera.Attach(CreateEmulatedCamera(1)); }},
+        {"Close", [](CInstantCamera& camera, Actor&, Kind) { camera.Close(); }},
+        {"StopGrabbing", [](CInstantCamera& camera, Actor&, Kind) { camera.StopGrabbing(); }},
+        {"deregister itself", [](CInstantCamera& camera, Actor& actor, Kind kind) { actor.Deregister(camera, kind); }},
+    };
+    const char* const events[] = {
+        "OnConfigurationRegistered",
+        "OnAttach",
+        "OnAttached",
+        "OnImageEventHandlerRegistered",
+        "OnCameraEventHandlerRegistered",
+        "OnOpen",
+        "OnOpened",
+        "OnGrabStart",
+        "OnGrabStarted",
+        "OnImageGrabbed",
+        "OnImagesSkipped",
+        "OnCameraEvent",
+        "OnGrabError",
+        "OnCameraDeviceRemoved",
+        "OnGrabStop",
+        "OnGrabStopped",
+        "OnClose",
+        "OnClosed",
+        "OnImageEventHandlerDeregistered",
+        "OnCameraEventHandlerDeregistered",
+        "OnDestroy",
+        "OnDestroyed",
+        "OnDetach",
+        "OnDetached",
+        "OnConfigurationDeregistered",
+    };
+    for (const EGrabLoop loop : {GrabLoop_Caller, GrabLoop_Camera}) {
+        for (const char* event : events) {
+            for (const auto& [name, action] : actions) {
+                SCOPED_TRACE(std::string(name) + " from " + event + (loop == GrabLoop_Camera ? " in the loop" : ""));
+                Actor actor(event, action);
+                LifeCamera camera;
+                Live(camera, actor, loop);
+                EXPECT_TRUE(actor.hasActed);
+
+                EXPECT_NE(camera.GetGrabStopWaitObject().Wait(0), camera.IsGrabbing());
+                camera.Attach(CreateEmulatedCamera());
+                CGrabResultPtr result;
+                EXPECT_TRUE(camera.GrabOne(kPatienceMs, result));
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace Kovra::Test
