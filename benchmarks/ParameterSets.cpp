@@ -4,16 +4,13 @@
 
 #include <kovra/parametersets/UniversalCameraParams.h>
 
+#include "CameraDescription.h"
 #include "Ratio.h"
 #include "support/ClientSet.h"
 #include "support/NodeMaps.h"
-#include "support/ReflectedSet.h"
 
 namespace Kovra::Bench {
 namespace {
-
-// Every feature of the set and nothing more: no description that binds as much can be quicker to load.
-std::string DescribeCamera() { return Test::MakeDescription(Test::ReflectedSet("UniversalCamera").NodesXml()); }
 
 void LoadCameraNodeMap(benchmark::State& state) {
     const std::string description = DescribeCamera();

@@ -5,8 +5,10 @@
 #include <benchmark/benchmark.h>
 
 #include <kovra/EnumParameterT.h>
+#include <kovra/FloatParameter.h>
 #include <kovra/IntegerParameter.h>
 
+#include "CameraDescription.h"
 #include "Ratio.h"
 #include "support/NodeMaps.h"
 
@@ -95,15 +97,29 @@ void TypedEnumerationWriteAndRead(benchmark::State& state) {
     }
 }
 
+// As a program does that writes `CFloatParameter(nodeMap, "Gain").SetValue(...)` in a loop.
+void AttachFloatParameterByName(benchmark::State& state) {
+    const Test::NodeMapPtr map = Test::LoadNodeMap(DescribeCamera());
+    CFloatParameter parameter;
+    for (auto _ : state) {
+        const char* name = kCameraFloat;
+        benchmark::DoNotOptimize(name);
+        benchmark::DoNotOptimize(parameter.Attach(*map, name));
+    }
+}
+
 BENCHMARK(IntegerParameterRead);
 BENCHMARK(IntegerParameterWrite);
 BENCHMARK(TypedEnumerationWriteAndRead);
+BENCHMARK(AttachFloatParameterByName);
 
 const Ratio kRatios[] = {
     {"Reading an integer parameter / a recursive mutex", "IntegerParameterRead", "RecursiveMutex", 3},
     {"A verified write of an integer parameter / a recursive mutex", "IntegerParameterWrite", "RecursiveMutex", 8},
     {"A typed write and read of a 70-entry enumeration / a recursive mutex", "TypedEnumerationWriteAndRead",
      "RecursiveMutex", 40},
+    {"Attaching a float parameter by name / finding its node by a prepared name", "AttachFloatParameterByName",
+     "FindCameraNode", 2},
 };
 
 }  // namespace
