@@ -1,4 +1,6 @@
+#include <array>
 #include <string>
+#include <tuple>
 
 #include "Fixtures.h"
 #include "support/AllocationCounter.h"
@@ -48,6 +50,35 @@ TEST(NodeMap, ACStringIsNotCopied) {
     const AllocationCounter allocations;
     EXPECT_NE(nodes.map->GetNode(kLongName.c_str()), nullptr);
     EXPECT_EQ(allocations.Count(), 0U);
+}
+
+template <class... Interface>
+void ExpectInterfacesAsCast(INode* node) {
+    const auto fast = std::make_tuple(InterfaceOf<Interface>(node)...);
+    const auto cast = std::make_tuple(dynamic_cast<Interface*>(node)...);
+    EXPECT_EQ(fast, cast) << node->GetName();
+}
+
+TEST(Node, AnswersItsInterfacesAsACastDoes) {
+    const Nodes nodes(R"(
+        <Category Name="Root"><pFeature>Width</pFeature></Category>
+        <Integer Name="Width"><Value>64</Value></Integer>
+        <Float Name="Gain"><pValue>Width</pValue></Float>
+        <IntSwissKnife Name="Half"><pVariable Name="W">Width</pVariable><Formula>W / 2</Formula></IntSwissKnife>
+        <Boolean Name="Reverse"><pValue>Width</pValue></Boolean>
+        <Command Name="Start"><pValue>Width</pValue><CommandValue>1</CommandValue></Command>
+        <Enumeration Name="Mode"><EnumEntry Name="On"><Value>64</Value></EnumEntry><pValue>Width</pValue></Enumeration>
+        <String Name="Label"><Value>text</Value></String>
+        <Port Name="Device"/>)" +
+                      Reg("Register", "Lut", 4) + Reg("IntReg", "Offset", 4) + Reg("FloatReg", "Exposure", 8) +
+                      Reg("StringReg", "Serial", 16));
+    node_vector all;
+    nodes.map->GetNodes(all);
+    ASSERT_EQ(all.size(), 14U);
+    for (INode* node : all) {
+        ExpectInterfacesAsCast<IValue, IInteger, IFloat, IEnumeration, IBoolean, ICommand, IString, IRegister>(node);
+    }
+    EXPECT_EQ(InterfaceOf<IValue>(nullptr), nullptr);
 }
 
 }  // namespace
