@@ -123,7 +123,7 @@ public:
     virtual bool Attach(Interface* typed) { return Attach(NodeOf(typed)); }
 
     bool Attach(GenApi::INode* node) override {
-        m_typed = dynamic_cast<Interface*>(node);
+        m_typed = GenApi::InterfaceOf<Interface>(node);
         m_value = m_typed;
         return m_typed != nullptr;
     }
