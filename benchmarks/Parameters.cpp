@@ -97,28 +97,29 @@ void TypedEnumerationWriteAndRead(benchmark::State& state) {
     }
 }
 
-// As a program does that writes `CFloatParameter(nodeMap, "Gain").SetValue(...)` in a loop.
-void AttachFloatParameterByName(benchmark::State& state) {
+// As a program does that writes `CFloatParameter(nodeMap, "Gain").SetValue(...)` in a loop. Constructing attaches,
+// and so costs at least what Attach does.
+void ConstructFloatParameterByName(benchmark::State& state) {
     const Test::NodeMapPtr map = Test::LoadNodeMap(DescribeCamera());
-    CFloatParameter parameter;
     for (auto _ : state) {
         const char* name = kCameraFloat;
         benchmark::DoNotOptimize(name);
-        benchmark::DoNotOptimize(parameter.Attach(*map, name));
+        const CFloatParameter parameter(*map, name);
+        benchmark::DoNotOptimize(parameter.IsValid());
     }
 }
 
 BENCHMARK(IntegerParameterRead);
 BENCHMARK(IntegerParameterWrite);
 BENCHMARK(TypedEnumerationWriteAndRead);
-BENCHMARK(AttachFloatParameterByName);
+BENCHMARK(ConstructFloatParameterByName);
 
 const Ratio kRatios[] = {
     {"Reading an integer parameter / a recursive mutex", "IntegerParameterRead", "RecursiveMutex", 3},
     {"A verified write of an integer parameter / a recursive mutex", "IntegerParameterWrite", "RecursiveMutex", 8},
     {"A typed write and read of a 70-entry enumeration / a recursive mutex", "TypedEnumerationWriteAndRead",
      "RecursiveMutex", 40},
-    {"Attaching a float parameter by name / finding its node by a prepared name", "AttachFloatParameterByName",
+    {"Constructing a float parameter by name / finding its node by a prepared name", "ConstructFloatParameterByName",
      "FindCameraNode", 2},
 };
 
