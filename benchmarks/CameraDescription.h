@@ -11,4 +11,7 @@ namespace Kovra::Bench {
 /// quicker to load.
 inline std::string DescribeCamera() { return Test::MakeDescription(Test::ReflectedSet("UniversalCamera").NodesXml()); }
 
+/// A float of the camera's map, late in its order.
+inline constexpr const char* kCameraFloat = "ZOffsetOriginToCameraFront";
+
 }  // namespace Kovra::Bench

@@ -59,6 +59,24 @@ void FindNode(benchmark::State& state) {
     }
 }
 
+void FindCameraNode(benchmark::State& state) {
+    const Test::NodeMapPtr map = LoadNodeMap(DescribeCamera());
+    const GenICam::gcstring name = kCameraFloat;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(map->GetNode(name));
+    }
+}
+
+// The name is hidden from the optimiser, which could otherwise measure a literal once and for all.
+void FindCameraNodeByCString(benchmark::State& state) {
+    const Test::NodeMapPtr map = LoadNodeMap(DescribeCamera());
+    for (auto _ : state) {
+        const char* name = kCameraFloat;
+        benchmark::DoNotOptimize(name);
+        benchmark::DoNotOptimize(map->GetNode(name));
+    }
+}
+
 void WriteNode(benchmark::State& state) {
     const Test::NodeMapPtr map = LoadNodeMap(DescriptionFor(state));
     const GenApi::CIntegerPtr node = map->GetNode(LateInteger(state));
@@ -81,6 +99,8 @@ BENCHMARK(ParseDescription)->ArgName("features")->Arg(0)->Arg(1000)->Arg(8000);
 BENCHMARK(LoadDescription)->ArgName("features")->Arg(0)->Arg(1000)->Arg(8000);
 BENCHMARK(LoadZippedDescription)->ArgName("features")->Arg(0)->Arg(1000)->Arg(8000);
 BENCHMARK(FindNode)->Arg(80)->Arg(8000);
+BENCHMARK(FindCameraNode);
+BENCHMARK(FindCameraNodeByCString);
 BENCHMARK(WriteNode)->Arg(80)->Arg(8000);
 BENCHMARK(ReadNode)->ArgName("formula")->Arg(0)->Arg(1);
 
@@ -100,6 +120,7 @@ const Ratio kRatios[] = {
     {"Loading 8,000 features / 1,000 (linear is 8)", "LoadDescription/features:8000", "LoadDescription/features:1000",
      12.0},
     {"Finding a node among 8,000 / among 80", "FindNode/8000", "FindNode/80", 2.0},
+    {"Finding a camera's node by a C string / by a prepared name", "FindCameraNodeByCString", "FindCameraNode", 1.3},
     {"Writing a node among 8,000 / among 80", "WriteNode/8000", "WriteNode/80", 2.0},
     {"Reading a formula of one integer / that integer", "ReadNode/formula:1", "ReadNode/formula:0", 5.0},
 };

@@ -7,6 +7,7 @@
 #include "CameraDescription.h"
 #include "Ratio.h"
 #include "support/ClientSet.h"
+#include "support/NodeMaps.h"
 
 namespace Kovra::Bench {
 namespace {

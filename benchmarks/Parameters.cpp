@@ -5,8 +5,10 @@
 #include <benchmark/benchmark.h>
 
 #include <kovra/EnumParameterT.h>
+#include <kovra/FloatParameter.h>
 #include <kovra/IntegerParameter.h>
 
+#include "CameraDescription.h"
 #include "Ratio.h"
 #include "support/NodeMaps.h"
 
@@ -95,15 +97,30 @@ void TypedEnumerationWriteAndRead(benchmark::State& state) {
     }
 }
 
+// As a program does that writes `CFloatParameter(nodeMap, "Gain").SetValue(...)` in a loop. Constructing attaches,
+// and so costs at least what Attach does.
+void ConstructFloatParameterByName(benchmark::State& state) {
+    const Test::NodeMapPtr map = Test::LoadNodeMap(DescribeCamera());
+    for (auto _ : state) {
+        const char* name = kCameraFloat;
+        benchmark::DoNotOptimize(name);
+        const CFloatParameter parameter(*map, name);
+        benchmark::DoNotOptimize(parameter.IsValid());
+    }
+}
+
 BENCHMARK(IntegerParameterRead);
 BENCHMARK(IntegerParameterWrite);
 BENCHMARK(TypedEnumerationWriteAndRead);
+BENCHMARK(ConstructFloatParameterByName);
 
 const Ratio kRatios[] = {
     {"Reading an integer parameter / a recursive mutex", "IntegerParameterRead", "RecursiveMutex", 3},
     {"A verified write of an integer parameter / a recursive mutex", "IntegerParameterWrite", "RecursiveMutex", 8},
     {"A typed write and read of a 70-entry enumeration / a recursive mutex", "TypedEnumerationWriteAndRead",
      "RecursiveMutex", 40},
+    {"Constructing a float parameter by name / finding its node by a prepared name", "ConstructFloatParameterByName",
+     "FindCameraNode", 2},
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <type_traits>
 #include <vector>
 
 #include <genicam/Export.h>
@@ -42,6 +43,14 @@ inline bool IsReadable(const IBase* node) { return node != nullptr && IsReadable
 inline bool IsWritable(const IBase* node) { return node != nullptr && IsWritable(node->GetAccessMode()); }
 
 class INode;
+class IValue;
+class IInteger;
+class IFloat;
+class IEnumeration;
+class IBoolean;
+class ICommand;
+class IString;
+class IRegister;
 
 using node_vector = std::vector<INode*>;
 
@@ -99,7 +108,44 @@ public:
     /// No call begins after this. It does not wait for one that another thread has begun; CNodeCallback::Destroy
     /// tells when that is over. False if the node has no such registration.
     virtual bool DeregisterCallback(CallbackHandle handle) = 0;
+
+    /// The node's value interfaces, each null where the node has none: what dynamic_cast answers, without its search
+    /// of the class tree. Unless a node says otherwise, they are that cast. InterfaceOf chooses one by type.
+    virtual IValue* AsValue();
+    virtual IInteger* AsInteger();
+    virtual IFloat* AsFloat();
+    virtual IEnumeration* AsEnumeration();
+    virtual IBoolean* AsBoolean();
+    virtual ICommand* AsCommand();
+    virtual IString* AsString();
+    virtual IRegister* AsRegister();
 };
+
+/// \p node seen as \p Interface, one of the value interfaces; null for null and where the node has no such interface.
+template <class Interface>
+Interface* InterfaceOf(INode* node) {
+    if (node == nullptr) {
+        return nullptr;
+    }
+    if constexpr (std::is_same_v<Interface, IValue>) {
+        return node->AsValue();
+    } else if constexpr (std::is_same_v<Interface, IInteger>) {
+        return node->AsInteger();
+    } else if constexpr (std::is_same_v<Interface, IFloat>) {
+        return node->AsFloat();
+    } else if constexpr (std::is_same_v<Interface, IEnumeration>) {
+        return node->AsEnumeration();
+    } else if constexpr (std::is_same_v<Interface, IBoolean>) {
+        return node->AsBoolean();
+    } else if constexpr (std::is_same_v<Interface, ICommand>) {
+        return node->AsCommand();
+    } else if constexpr (std::is_same_v<Interface, IString>) {
+        return node->AsString();
+    } else {
+        static_assert(std::is_same_v<Interface, IRegister>, "not a value interface");
+        return node->AsRegister();
+    }
+}
 
 /// Registers a callable, of which the node keeps a copy until it lets go of the callback.
 /// \throws InvalidArgumentException for an empty one.

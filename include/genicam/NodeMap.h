@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 #include <genicam/Export.h>
 #include <genicam/Lock.h>
@@ -17,6 +18,8 @@ public:
 
     /// Null for a name that the map does not hold. Takes no lock and never throws.
     virtual INode* GetNode(const GenICam::gcstring& name) const = 0;
+    /// The same, without a copy of \p name. Null is the empty name.
+    INode* GetNode(const char* name) const { return FindNode(name != nullptr ? name : ""); }
     /// Replaces the content of \p nodes by all nodes, in the described order.
     virtual void GetNodes(node_vector& nodes) const = 0;
 
@@ -31,6 +34,10 @@ public:
     /// The lock that every node operation takes. Hold it to make several operations one. Callbacks of type
     /// CallbackType_OutsideLock then run when the hold ends; what they throw is dropped, as the writer has returned.
     virtual CLock& GetLock() const = 0;
+
+protected:
+    /// What GetNode answers. Unless a map says otherwise, this is GetNode of a copy.
+    virtual INode* FindNode(std::string_view name) const { return GetNode(GenICam::gcstring(name)); }
 };
 
 /// Disposes of a node map; reach it by dynamic_cast from INodeMap.

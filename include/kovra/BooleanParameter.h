@@ -34,9 +34,13 @@ public:
 class KOVRA_API CBooleanParameter : public virtual IBooleanEx,
                                     public TTypedParameter<CBooleanParameter, GenApi::IBoolean> {
 public:
-    using TTypedParameter::TTypedParameter;
-    CBooleanParameter() = default;
-    CBooleanParameter(const CBooleanParameter& other) : TTypedParameter(other) {}
+    CBooleanParameter();
+    explicit CBooleanParameter(GenApi::INode* node);
+    explicit CBooleanParameter(GenApi::IBoolean* typed);
+    CBooleanParameter(GenApi::INodeMap& map, const char* name);
+    CBooleanParameter(GenApi::INodeMap* map, const char* name);
+    CBooleanParameter(const CBooleanParameter& other);
+    ~CBooleanParameter() override;
     CBooleanParameter& operator=(const CBooleanParameter& other) { return Assign(other); }
 
     using IBooleanEx::GetValueOrDefault;

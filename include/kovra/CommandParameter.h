@@ -16,9 +16,13 @@ public:
 class KOVRA_API CCommandParameter : public virtual ICommandEx,
                                     public TTypedParameter<CCommandParameter, GenApi::ICommand> {
 public:
-    using TTypedParameter::TTypedParameter;
-    CCommandParameter() = default;
-    CCommandParameter(const CCommandParameter& other) : TTypedParameter(other) {}
+    CCommandParameter();
+    explicit CCommandParameter(GenApi::INode* node);
+    explicit CCommandParameter(GenApi::ICommand* typed);
+    CCommandParameter(GenApi::INodeMap& map, const char* name);
+    CCommandParameter(GenApi::INodeMap* map, const char* name);
+    CCommandParameter(const CCommandParameter& other);
+    ~CCommandParameter() override;
     CCommandParameter& operator=(const CCommandParameter& other) { return Assign(other); }
 
     void Execute(bool verify = true) override;

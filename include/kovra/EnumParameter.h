@@ -70,9 +70,13 @@ public:
         size_t count;
     };
 
-    using TTypedParameter::TTypedParameter;
-    CEnumParameter() = default;
-    CEnumParameter(const CEnumParameter& other) : TTypedParameter(other) {}
+    CEnumParameter();
+    explicit CEnumParameter(GenApi::INode* node);
+    explicit CEnumParameter(GenApi::IEnumeration* typed);
+    CEnumParameter(GenApi::INodeMap& map, const char* name);
+    CEnumParameter(GenApi::INodeMap* map, const char* name);
+    CEnumParameter(const CEnumParameter& other);
+    ~CEnumParameter() override;
     CEnumParameter& operator=(const CEnumParameter& other) { return Assign(other); }
 
     void GetSymbolics(gcstring_vector& symbolics) override;

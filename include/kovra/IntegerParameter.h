@@ -55,9 +55,13 @@ public:
 class KOVRA_API CIntegerParameter : public virtual IIntegerEx,
                                     public TTypedParameter<CIntegerParameter, GenApi::IInteger> {
 public:
-    using TTypedParameter::TTypedParameter;
-    CIntegerParameter() = default;
-    CIntegerParameter(const CIntegerParameter& other) : TTypedParameter(other) {}
+    CIntegerParameter();
+    explicit CIntegerParameter(GenApi::INode* node);
+    explicit CIntegerParameter(GenApi::IInteger* typed);
+    CIntegerParameter(GenApi::INodeMap& map, const char* name);
+    CIntegerParameter(GenApi::INodeMap* map, const char* name);
+    CIntegerParameter(const CIntegerParameter& other);
+    ~CIntegerParameter() override;
     CIntegerParameter& operator=(const CIntegerParameter& other) { return Assign(other); }
 
     void SetValue(int64_t value, bool verify = true) override;

@@ -110,6 +110,10 @@ private:
 
 /// How the parameter class \p Wrapper attaches to, and compares with, nodes that implement \p Interface.
 /// The forms are those of CParameter.
+///
+/// Each parameter class declares these constructors again and defines them, and its destructor, in the library. Built
+/// inline in a program, which does not see the layout of the class's virtual bases, they would take longer than finding
+/// the node.
 template <class Wrapper, class Interface>
 class KOVRA_API TTypedParameter : public CParameter {
 public:
@@ -123,7 +127,7 @@ public:
     virtual bool Attach(Interface* typed) { return Attach(NodeOf(typed)); }
 
     bool Attach(GenApi::INode* node) override {
-        m_typed = dynamic_cast<Interface*>(node);
+        m_typed = GenApi::InterfaceOf<Interface>(node);
         m_value = m_typed;
         return m_typed != nullptr;
     }

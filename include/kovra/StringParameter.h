@@ -23,9 +23,13 @@ public:
 /// A parameter for a string node. It is constructed, attached and copied like a CParameter.
 class KOVRA_API CStringParameter : public virtual IStringEx, public TTypedParameter<CStringParameter, GenApi::IString> {
 public:
-    using TTypedParameter::TTypedParameter;
-    CStringParameter() = default;
-    CStringParameter(const CStringParameter& other) : TTypedParameter(other) {}
+    CStringParameter();
+    explicit CStringParameter(GenApi::INode* node);
+    explicit CStringParameter(GenApi::IString* typed);
+    CStringParameter(GenApi::INodeMap& map, const char* name);
+    CStringParameter(GenApi::INodeMap* map, const char* name);
+    CStringParameter(const CStringParameter& other);
+    ~CStringParameter() override;
     CStringParameter& operator=(const CStringParameter& other) { return Assign(other); }
 
     void SetValue(const gcstring& value, bool verify = true) override;

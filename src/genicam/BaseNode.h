@@ -47,6 +47,15 @@ public:
     INode* GetAlias() const final { return m_alias; }
     CallbackHandle RegisterCallback(CNodeCallback* callback) final;
     bool DeregisterCallback(CallbackHandle handle) final;
+    // Each kind that has one of these interfaces answers it.
+    IValue* AsValue() override { return nullptr; }
+    IInteger* AsInteger() override { return nullptr; }
+    IFloat* AsFloat() override { return nullptr; }
+    IEnumeration* AsEnumeration() override { return nullptr; }
+    IBoolean* AsBoolean() override { return nullptr; }
+    ICommand* AsCommand() override { return nullptr; }
+    IString* AsString() override { return nullptr; }
+    IRegister* AsRegister() override { return nullptr; }
 
     /// Takes one property of the description; false if this kind of node has no such property.
     virtual bool Configure(const Property& property);
@@ -133,6 +142,7 @@ public:
 
     INode* GetNode() final { return this; }
     bool IsValueCacheValid() const final;
+    IValue* AsValue() final { return this; }
 
 protected:
     /// The scope of a public read, which needs a readable node.

@@ -15,6 +15,7 @@ public:
     IBoolean& operator=(bool value) override;
     bool GetValue(bool verify, bool ignoreCache) const override;
     bool operator()() const override { return GetValue(false, false); }
+    IBoolean* AsBoolean() override { return this; }
 
     bool Configure(const Property& property) override;
     void Complete() override;

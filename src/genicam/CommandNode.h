@@ -14,6 +14,7 @@ public:
     void Execute(bool verify) override;
     void operator()() override { Execute(true); }
     bool IsDone(bool verify) override;
+    ICommand* AsCommand() override { return this; }
 
     bool Configure(const Property& property) override;
 

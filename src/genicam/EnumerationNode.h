@@ -47,6 +47,7 @@ public:
     IEnumEntry* GetEntryByName(const gcstring& symbolic) override { return FindSymbolic(symbolic); }
     IEnumEntry* GetEntry(int64_t intValue) override { return FindValue(intValue); }
     IEnumEntry* GetCurrentEntry(bool verify, bool ignoreCache) override;
+    IEnumeration* AsEnumeration() override { return this; }
 
     void AddEntry(EnumEntryNode& entry);
     bool Configure(const Property& property) override;

@@ -73,6 +73,7 @@ public:
     gcstring ToString(bool verify, bool ignoreCache) final;
     void FromString(const gcstring& value, bool verify) final;
     gcstring GetUnit() final { return gcstring(Unit()); }
+    IInteger* AsInteger() final { return this; }
 };
 
 /// Any node that offers IFloat.
@@ -86,6 +87,7 @@ public:
     gcstring GetUnit() const final { return gcstring(Unit()); }
     EDisplayNotation GetDisplayNotation() const final { return m_notation; }
     int64_t GetDisplayPrecision() const final { return m_precision; }
+    IFloat* AsFloat() final { return this; }
 
     bool Configure(const Property& property) override;
 

@@ -11,7 +11,7 @@ OwnedNodeMap::~OwnedNodeMap() {
     }
 }
 
-INode* OwnedNodeMap::GetNode(const gcstring& name) const { return m_graph->Find(name); }
+INode* OwnedNodeMap::FindNode(std::string_view name) const { return m_graph->Find(name); }
 
 void OwnedNodeMap::GetNodes(node_vector& nodes) const {
     nodes.clear();

@@ -14,7 +14,8 @@ public:
     explicit OwnedNodeMap(GenICam::gcstring deviceName) : m_deviceName(std::move(deviceName)) {}
     ~OwnedNodeMap() override;
 
-    INode* GetNode(const GenICam::gcstring& name) const override;
+    using INodeMap::GetNode;
+    INode* GetNode(const GenICam::gcstring& name) const override { return FindNode(name); }
     void GetNodes(node_vector& nodes) const override;
     bool Connect(IPort* port, const GenICam::gcstring& portName) override;
     GenICam::gcstring GetDeviceName() const override { return m_deviceName; }
@@ -24,6 +25,8 @@ public:
     const std::shared_ptr<NodeGraph>& Graph() const { return m_graph; }
 
 private:
+    INode* FindNode(std::string_view name) const override;
+
     const GenICam::gcstring m_deviceName;
     const std::shared_ptr<NodeGraph> m_graph = std::make_shared<NodeGraph>();
 };

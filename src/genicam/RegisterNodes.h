@@ -19,6 +19,7 @@ public:
     void Get(uint8_t* buffer, int64_t length, bool verify, bool ignoreCache) final;
     int64_t GetLength(bool verify) final;
     int64_t GetAddress(bool verify) final;
+    IRegister* AsRegister() final { return this; }
 
     bool Configure(const Property& property) override {
         return m_bytes.Configure(property) || Base::Configure(property);

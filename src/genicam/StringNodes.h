@@ -17,6 +17,7 @@ public:
     gcstring operator()() final { return GetValue(false, false); }
     gcstring operator*() final { return GetValue(false, false); }
     int64_t GetMaxLength(bool verify) final;
+    IString* AsString() final { return this; }
 
     virtual gcstring Read(bool ignoreCache) = 0;
     /// Keeps \p value, which fits, and announces the change.

@@ -2,7 +2,11 @@
 
 #include <kovra/ArrayParameter.h>
 
+#include "parameters/ParameterConstructors.h"
+
 namespace Kovra {
+
+KOVRA_DEFINE_PARAMETER_CONSTRUCTORS(CArrayParameter, GenApi::IRegister);
 
 void CArrayParameter::Set(const uint8_t* buffer, int64_t length, bool verify) {
     Attached("Set").Set(buffer, length, verify);

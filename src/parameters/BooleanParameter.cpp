@@ -1,6 +1,10 @@
 #include <kovra/BooleanParameter.h>
 
+#include "parameters/ParameterConstructors.h"
+
 namespace Kovra {
+
+KOVRA_DEFINE_PARAMETER_CONSTRUCTORS(CBooleanParameter, GenApi::IBoolean);
 
 void CBooleanParameter::SetValue(bool value, bool verify) { Attached("SetValue").SetValue(value, verify); }
 

@@ -1,6 +1,10 @@
 #include <kovra/CommandParameter.h>
 
+#include "parameters/ParameterConstructors.h"
+
 namespace Kovra {
+
+KOVRA_DEFINE_PARAMETER_CONSTRUCTORS(CCommandParameter, GenApi::ICommand);
 
 void CCommandParameter::Execute(bool verify) { Attached("Execute").Execute(verify); }
 void CCommandParameter::operator()() { Attached("operator ()")(); }

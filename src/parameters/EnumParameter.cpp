@@ -6,6 +6,8 @@
 #include <genicam/Pointer.h>
 #include <kovra/EnumParameter.h>
 
+#include "parameters/ParameterConstructors.h"
+
 namespace Kovra {
 namespace {
 
@@ -34,6 +36,8 @@ bool Names(const CEnumParameter::TableEntry_t& entry, const char* name, size_t l
 }
 
 }  // namespace
+
+KOVRA_DEFINE_PARAMETER_CONSTRUCTORS(CEnumParameter, GenApi::IEnumeration);
 
 void CEnumParameter::GetSymbolics(gcstring_vector& symbolics) { Attached("GetSymbolics").GetSymbolics(symbolics); }
 void CEnumParameter::GetEntries(GenApi::node_vector& entries) { Attached("GetEntries").GetEntries(entries); }

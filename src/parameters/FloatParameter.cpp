@@ -3,6 +3,7 @@
 
 #include <kovra/FloatParameter.h>
 
+#include "parameters/ParameterConstructors.h"
 #include "parameters/PercentOfRange.h"
 
 namespace Kovra {
@@ -24,6 +25,8 @@ double ValueAtFraction(const Range& range, double fraction) {
 }
 
 }  // namespace
+
+KOVRA_DEFINE_PARAMETER_CONSTRUCTORS(CFloatParameter, GenApi::IFloat);
 
 void CFloatParameter::SetValue(double value, bool verify) { Attached("SetValue").SetValue(value, verify); }
 

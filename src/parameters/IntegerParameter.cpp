@@ -5,6 +5,7 @@
 
 #include <kovra/IntegerParameter.h>
 
+#include "parameters/ParameterConstructors.h"
 #include "parameters/PercentOfRange.h"
 
 namespace Kovra {
@@ -58,6 +59,8 @@ int64_t NearestToFraction(const Limits& limits, double fraction) {
 }
 
 }  // namespace
+
+KOVRA_DEFINE_PARAMETER_CONSTRUCTORS(CIntegerParameter, GenApi::IInteger);
 
 void CIntegerParameter::SetValue(int64_t value, bool verify) { Attached("SetValue").SetValue(value, verify); }
 

@@ -23,7 +23,7 @@ GenApi::EAccessMode AccessModeOrNI(const CParameter& parameter) {
 
 }  // namespace
 
-CParameter::CParameter(GenApi::INode* node) : m_value(dynamic_cast<GenApi::IValue*>(node)) {}
+CParameter::CParameter(GenApi::INode* node) : m_value(GenApi::InterfaceOf<GenApi::IValue>(node)) {}
 CParameter::CParameter(GenApi::IValue* value) : CParameter(NodeOf(value)) {}
 CParameter::CParameter(GenApi::INodeMap& map, const char* name) : CParameter(FindNode(&map, name)) {}
 CParameter::CParameter(GenApi::INodeMap* map, const char* name) : CParameter(FindNode(map, name)) {}
@@ -40,7 +40,7 @@ CParameter& CParameter::operator=(const CParameter& other) {
 bool CParameter::Attach(GenApi::IValue* value) { return CParameter::Attach(NodeOf(value)); }
 
 bool CParameter::Attach(GenApi::INode* node) {
-    m_value = dynamic_cast<GenApi::IValue*>(node);
+    m_value = GenApi::InterfaceOf<GenApi::IValue>(node);
     return m_value != nullptr;
 }
 

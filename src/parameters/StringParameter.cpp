@@ -2,7 +2,11 @@
 
 #include <kovra/StringParameter.h>
 
+#include "parameters/ParameterConstructors.h"
+
 namespace Kovra {
+
+KOVRA_DEFINE_PARAMETER_CONSTRUCTORS(CStringParameter, GenApi::IString);
 
 void CStringParameter::SetValue(const gcstring& value, bool verify) { Attached("SetValue").SetValue(value, verify); }
 
