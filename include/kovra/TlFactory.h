@@ -97,7 +97,8 @@ private:
     std::unique_ptr<TlMap> m_map;
     std::unique_ptr<ImplicitTlRefs> m_implicitRefs;
 
-    // Recursive, because a plug-in that is called under it may call the factory.
+    // Recursive, because the factory calls itself under it, and a plug-in that it calls under it may create or release
+    // another layer.
     mutable std::recursive_mutex m_lock;
 };
 

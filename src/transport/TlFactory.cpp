@@ -61,6 +61,25 @@ void EnumerateLoggingFailure(ITransportLayer& layer, DeviceInfoList& list, const
     }
 }
 
+// How much a plug-in asks of the factory.
+enum class Request { ListOrRelease, NewLayer, DeviceWork };
+
+// A plug-in that the factory calls under its lock may do no more than its call allows.
+void RefuseFromPlugInCall(Request request, const String_t& layer = {}) {
+    const TlLibHelper::PlugInCall* call = TlLibHelper::PlugInCall::OnThisThread();
+    if (call == nullptr) {
+        return;
+    }
+    using Allowing = TlLibHelper::PlugInCall::Allowing;
+    const bool allowed =
+        (request == Request::ListOrRelease && call->allowing != Allowing::Nothing) ||
+        (request == Request::NewLayer && call->allowing == Allowing::AnotherLayer && layer != call->making);
+    if (!allowed) {
+        GENICAM_THROW(LogicalErrorException, "TL lib '%s' called the TL factory while %s.",
+                      call->library.Path().c_str(), call->doing);
+    }
+}
+
 }  // namespace
 
 CTlFactory::CTlFactory() = default;
@@ -88,11 +107,7 @@ void CTlFactory::Terminate() {
 }
 
 void CTlFactory::checkInitialized() const {
-    // The listing is asked for under the lock, and the call would only come round to it again.
-    if (const TlLibHelper* listing = TlLibHelper::ListingOnThisThread()) {
-        GENICAM_THROW(LogicalErrorException, "TL lib '%s' called the TL factory while listing its transport layers.",
-                      listing->Path().c_str());
-    }
+    RefuseFromPlugInCall(Request::ListOrRelease);
     const std::lock_guard lock(m_lock);
     if (!m_map) {
         GENICAM_THROW(LogicalErrorException,
@@ -110,6 +125,7 @@ std::unique_lock<std::recursive_mutex> CTlFactory::LockInitialized() const {
 template <class Operation>
 auto CTlFactory::UseLayer(ITransportLayer& layer, Operation operation) {
     const LayerReference reference(&layer, {this});
+    RefuseFromPlugInCall(Request::DeviceWork);
     const auto keepLayer = [&] {
         const auto lock = LockInitialized();
         m_implicitRefs->Add(layer);
@@ -151,6 +167,7 @@ void CTlFactory::LoadLibrariesIfNone() {
 
 ITransportLayer* CTlFactory::CreateTl(const CTlInfo& info) {
     const auto lock = LockInitialized();
+    RefuseFromPlugInCall(Request::NewLayer, info.GetFullName());
     if (ITransportLayer* live = m_map->FindByFullName(info.GetFullName())) {
         PrivateSide(*live).AddRef();
         return live;
@@ -162,6 +179,7 @@ ITransportLayer* CTlFactory::CreateTl(const CTlInfo& info) {
         PrivateSide(*layer).AddRef();
         if (PassesGlobalDeviceFilter(info.GetDeviceClass())) {
             const uint8_t yes = 1;
+            const TlLibHelper::PlugInCall call(offer->library, "setting a property of a transport layer");
             PrivateSide(*layer).SetProperty(kTlPropertyPassesDeviceFilter, &yes, sizeof yes);
         }
     }
@@ -187,7 +205,11 @@ void CTlFactory::ReleaseTl(const ITransportLayer* layer) {
         return;
     }
     auto* released = const_cast<ITransportLayer*>(layer);
-    if (PrivateSide(*released).Release() == 0) {
+    const auto count = [&] {
+        const TlLibHelper::PlugInCall call(*m_map->FindLibrary(layer), "releasing a transport layer");
+        return PrivateSide(*released).Release();
+    };
+    if (count() == 0) {
         m_implicitRefs->Forget(released);
         m_map->Destroy(released);
     }
