@@ -46,7 +46,7 @@ public:
     int EnumerateDevices(DeviceInfoList& list, const DeviceInfoList& filter, bool addToList = false) override;
     int EnumerateDevices(DeviceInfoList& list, bool addToList = false) override;
 
-    /// Returns null when no device has that name.
+    /// Returns null when no device has that name, unless a layer failed to enumerate: its exception comes out instead.
     /// \deprecated Pass a CDeviceInfo instead.
     IKovraDevice* CreateDevice(const String_t& fullName) override;
 

@@ -269,10 +269,16 @@ IKovraDevice* CTlFactory::CreateDevice(const String_t& fullName) {
     KOVRA_LOG(TlFactory, Warning,
               "The function CTlFactory::CreateDevice(const String_t& fullname) is deprecated. Please use "
               "CTlFactory::CreateDevice(const CDeviceInfo& di) instead.");
+    checkInitialized();
     DeviceInfoList devices;
-    EnumerateDevices(devices);
+    FirstFailure layerFailure;
+    EnumerateKeepingFailure(devices, DeviceInfoList(), layerFailure);
     const auto named = std::find_if(devices.begin(), devices.end(),
                                     [&](const CDeviceInfo& device) { return device.GetFullName() == fullName; });
+    if (named == devices.end()) {
+        // As when a description without a class finds nothing.
+        layerFailure.RethrowIfAny();
+    }
     ITransportLayer* layer = named != devices.end() ? CreateTl(named->GetDeviceClass()) : nullptr;
     if (layer == nullptr) {
         return nullptr;
