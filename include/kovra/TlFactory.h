@@ -46,7 +46,7 @@ public:
     int EnumerateDevices(DeviceInfoList& list, const DeviceInfoList& filter, bool addToList = false) override;
     int EnumerateDevices(DeviceInfoList& list, bool addToList = false) override;
 
-    /// Returns null when no device has that name.
+    /// Returns null when no device has that name, unless a layer failed to enumerate: its exception comes out instead.
     /// \deprecated Pass a CDeviceInfo instead.
     IKovraDevice* CreateDevice(const String_t& fullName) override;
 
@@ -95,7 +95,8 @@ private:
     std::unique_ptr<TlMap> m_map KOVRA_GUARDED_BY(m_lock) KOVRA_PT_GUARDED_BY(m_lock);
     std::unique_ptr<ImplicitTlRefs> m_implicitRefs KOVRA_GUARDED_BY(m_lock) KOVRA_PT_GUARDED_BY(m_lock);
 
-    // Recursive, because a plug-in that is called under it may call the factory.
+    // Recursive, because the factory calls itself under it, and a plug-in that it calls under it may create or release
+    // another layer.
     mutable GenApi::RecursiveMutex m_lock;
 };
 

@@ -56,7 +56,10 @@ KOVRA_API DeviceInfoList* GetGlobalDeviceFilterInstance();
 
 }  // namespace Kovra
 
-// The exports of a plug-in. All three are called under the factory's lock.
+// The exports of a plug-in. All three are called under the factory's lock. Create() may create and release layers of
+// other names through the factory, and Destroy() may list and release them; nothing else that the factory calls under
+// its lock may call it. The factory throws LogicalErrorException for any other call: it would come round to the
+// plug-in again, or make layers work under the lock.
 extern "C" {
 
 /// Appends one description for each layer that the plug-in offers, the same at every call, each with a device class

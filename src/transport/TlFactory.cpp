@@ -61,6 +61,25 @@ void EnumerateLoggingFailure(ITransportLayer& layer, DeviceInfoList& list, const
     }
 }
 
+// How much a plug-in asks of the factory.
+enum class Request { ListOrRelease, NewLayer, DeviceWork };
+
+// A plug-in that the factory calls under its lock may do no more than its call allows.
+void RefuseFromPlugInCall(Request request, const String_t& layer = {}) {
+    const TlLibHelper::PlugInCall* call = TlLibHelper::PlugInCall::OnThisThread();
+    if (call == nullptr) {
+        return;
+    }
+    using Allowing = TlLibHelper::PlugInCall::Allowing;
+    const bool allowed =
+        (request == Request::ListOrRelease && call->allowing != Allowing::Nothing) ||
+        (request == Request::NewLayer && call->allowing == Allowing::AnotherLayer && layer != call->making);
+    if (!allowed) {
+        GENICAM_THROW(LogicalErrorException, "TL lib '%s' called the TL factory while %s.",
+                      call->library.Path().c_str(), call->doing);
+    }
+}
+
 }  // namespace
 
 CTlFactory::CTlFactory() = default;
@@ -88,11 +107,7 @@ void CTlFactory::Terminate() {
 }
 
 void CTlFactory::checkInitialized() const {
-    // The listing is asked for under the lock, and the call would only come round to it again.
-    if (const TlLibHelper* listing = TlLibHelper::ListingOnThisThread()) {
-        GENICAM_THROW(LogicalErrorException, "TL lib '%s' called the TL factory while listing its transport layers.",
-                      listing->Path().c_str());
-    }
+    RefuseFromPlugInCall(Request::ListOrRelease);
     const GenApi::MutexLock lock(m_lock);
     if (!m_map) {
         GENICAM_THROW(LogicalErrorException,
@@ -104,6 +119,7 @@ void CTlFactory::checkInitialized() const {
 template <class Operation>
 auto CTlFactory::UseLayer(ITransportLayer& layer, Operation operation) {
     const LayerReference reference(&layer, {this});
+    RefuseFromPlugInCall(Request::DeviceWork);
     const auto keepLayer = [&] {
         const GenApi::MutexLock lock(m_lock);
         checkInitialized();
@@ -153,6 +169,7 @@ void CTlFactory::LoadLibrariesIfNone() {
 ITransportLayer* CTlFactory::CreateTl(const CTlInfo& info) {
     const GenApi::MutexLock lock(m_lock);
     checkInitialized();
+    RefuseFromPlugInCall(Request::NewLayer, info.GetFullName());
     if (ITransportLayer* live = m_map->FindByFullName(info.GetFullName())) {
         PrivateSide(*live).AddRef();
         return live;
@@ -164,6 +181,7 @@ ITransportLayer* CTlFactory::CreateTl(const CTlInfo& info) {
         PrivateSide(*layer).AddRef();
         if (PassesGlobalDeviceFilter(info.GetDeviceClass())) {
             const uint8_t yes = 1;
+            const TlLibHelper::PlugInCall call(offer->library, "setting a property of a transport layer");
             PrivateSide(*layer).SetProperty(kTlPropertyPassesDeviceFilter, &yes, sizeof yes);
         }
     }
@@ -186,12 +204,17 @@ void CTlFactory::ReleaseTl(const ITransportLayer* layer) {
     const GenApi::MutexLock lock(m_lock);
     checkInitialized();
     // No exception, because this is mostly called by destructors.
-    if (m_map->FindLibrary(layer) == nullptr) {
+    const TlLibHelper* const library = m_map->FindLibrary(layer);
+    if (library == nullptr) {
         KOVRA_LOG(TlFactory, Warning, "CTlFactory::ReleaseTl() was called for a transport layer that does not exist.");
         return;
     }
     auto* released = const_cast<ITransportLayer*>(layer);
-    if (PrivateSide(*released).Release() == 0) {
+    const auto count = [&] {
+        const TlLibHelper::PlugInCall call(*library, "releasing a transport layer");
+        return PrivateSide(*released).Release();
+    };
+    if (count() == 0) {
         m_implicitRefs->Forget(released);
         m_map->Destroy(released);
     }
@@ -251,10 +274,16 @@ IKovraDevice* CTlFactory::CreateDevice(const String_t& fullName) {
     KOVRA_LOG(TlFactory, Warning,
               "The function CTlFactory::CreateDevice(const String_t& fullname) is deprecated. Please use "
               "CTlFactory::CreateDevice(const CDeviceInfo& di) instead.");
+    checkInitialized();
     DeviceInfoList devices;
-    EnumerateDevices(devices);
+    FirstFailure layerFailure;
+    EnumerateKeepingFailure(devices, DeviceInfoList(), layerFailure);
     const auto named = std::find_if(devices.begin(), devices.end(),
                                     [&](const CDeviceInfo& device) { return device.GetFullName() == fullName; });
+    if (named == devices.end()) {
+        // As when a description without a class finds nothing.
+        layerFailure.RethrowIfAny();
+    }
     ITransportLayer* layer = named != devices.end() ? CreateTl(named->GetDeviceClass()) : nullptr;
     if (layer == nullptr) {
         return nullptr;

@@ -9,19 +9,7 @@
 namespace Kovra {
 namespace {
 
-thread_local const TlLibHelper* t_listing = nullptr;
-
-// Marks the calling thread as inside a plug-in's listing, for as long as it lives.
-class Listing {
-public:
-    explicit Listing(const TlLibHelper& library) : m_outer(std::exchange(t_listing, &library)) {}
-    ~Listing() { t_listing = m_outer; }
-    Listing(const Listing&) = delete;
-    Listing& operator=(const Listing&) = delete;
-
-private:
-    const TlLibHelper* m_outer;
-};
+thread_local const TlLibHelper::PlugInCall* t_call = nullptr;
 
 template <class Function>
 Function& Required(Function* function, const char* name) {
@@ -56,16 +44,31 @@ bool TlLibHelper::Load(const String_t& path) {
     return true;
 }
 
+TlLibHelper::PlugInCall::PlugInCall(const TlLibHelper& plugIn, const char* what, Allowing allowed, String_t layer)
+    : library(plugIn), doing(what), allowing(allowed), making(std::move(layer)), m_outer(std::exchange(t_call, this)) {}
+
+TlLibHelper::PlugInCall::~PlugInCall() { t_call = m_outer; }
+
+const TlLibHelper::PlugInCall* TlLibHelper::PlugInCall::OnThisThread() { return t_call; }
+
 void TlLibHelper::GetTlInfoList(TlInfoList& list, bool addToList) const {
     auto& getTlInfoList = Required(m_getTlInfoList, "Info");
-    const Listing listing(*this);
+    const PlugInCall call(*this, "listing its transport layers");
     getTlInfoList(list, addToList);
 }
 
-const TlLibHelper* TlLibHelper::ListingOnThisThread() { return t_listing; }
+ITransportLayer* TlLibHelper::Create(const CTlInfo& info) const {
+    auto& create = Required(m_create, "Create");
+    // It may make a layer of another plug-in that it builds on.
+    const PlugInCall call(*this, "creating a transport layer", PlugInCall::Allowing::AnotherLayer, info.GetFullName());
+    return create(info);
+}
 
-ITransportLayer* TlLibHelper::Create(const CTlInfo& info) const { return Required(m_create, "Create")(info); }
-
-void TlLibHelper::Destroy(ITransportLayer* layer) const { Required(m_destroy, "Destroy")(layer); }
+void TlLibHelper::Destroy(ITransportLayer* layer) const {
+    auto& destroy = Required(m_destroy, "Destroy");
+    // It may give back a layer that it has built on.
+    const PlugInCall call(*this, "destroying a transport layer", PlugInCall::Allowing::ListingAndReleasing);
+    destroy(layer);
+}
 
 }  // namespace Kovra

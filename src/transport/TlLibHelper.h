@@ -14,12 +14,37 @@ public:
 
     const String_t& Path() const { return m_path; }
 
-    /// Call the exports.
+    /// Marks the calling thread, for as long as it lives, as inside a call of the plug-in that the factory makes under
+    /// its lock. The factory refuses most calls from there: they would come round to the plug-in again, or make layers
+    /// work under the lock.
+    class PlugInCall {
+    public:
+        /// What the factory may still be asked from inside the call.
+        enum class Allowing { Nothing, ListingAndReleasing, AnotherLayer };
+
+        PlugInCall(const TlLibHelper& plugIn, const char* what, Allowing allowed = Allowing::Nothing,
+                   String_t layer = {});
+        ~PlugInCall();
+        PlugInCall(const PlugInCall&) = delete;
+        PlugInCall& operator=(const PlugInCall&) = delete;
+
+        /// The innermost call on the calling thread, or null.
+        static const PlugInCall* OnThisThread();
+
+        const TlLibHelper& library;
+        /// What the plug-in is doing, such as "creating a transport layer".
+        const char* const doing;
+        const Allowing allowing;
+        /// The full name of the layer that is being created, which is not another.
+        const String_t making;
+
+    private:
+        const PlugInCall* const m_outer;
+    };
+
+    /// Call the exports, each as a PlugInCall.
     /// \throws LogicalErrorException unless Load() has succeeded.
     void GetTlInfoList(TlInfoList& list, bool addToList) const;
-
-    /// The plug-in that lists its layers on the calling thread, or null.
-    static const TlLibHelper* ListingOnThisThread();
     ITransportLayer* Create(const CTlInfo& info) const;
     void Destroy(ITransportLayer* layer) const;
 

@@ -67,6 +67,7 @@ TEST(EmulatorLayer, ABadCameraCountReachesTheCallerWithOrWithoutTheClass) {
         [&] { DevicePtr(factory.CreateFirstDevice()); },
         [&] { DevicePtr(factory.CreateDevice(CDeviceInfo().SetSerialNumber("0"))); },
         [&] { factory.IsDeviceAccessible(CDeviceInfo().SetSerialNumber("0"), DeviceAccessMode_Control, nullptr); },
+        [&] { DevicePtr(factory.CreateDevice(String_t("Emulation/0"))); },
         [&] { DevicePtr(factory.CreateFirstDevice(CDeviceInfo().SetDeviceClass(kDeviceClassCamEmu))); },
     };
     for (const char* count : {"abc", "two", "2x", "-1", "257", "999999", " 2", "18446744073709551616"}) {

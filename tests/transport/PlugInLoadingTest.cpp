@@ -1,6 +1,8 @@
 #include <fstream>
 #include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <gmock/gmock.h>
 
@@ -36,6 +38,21 @@ std::vector<std::string> OfferedClasses() {
     }
     return classes;
 }
+
+/// What a plug-in may ask of the factory, needing layers of the classes "Nested" and "Other".
+const std::function<void()> kFactoryCalls[] = {
+    [] {
+        TlInfoList layers;
+        CTlFactory::GetInstance().EnumerateTls(layers);
+    },
+    [] {
+        DeviceInfoList devices;
+        CTlFactory::GetInstance().EnumerateDevices(devices);
+    },
+    [] { CTlFactory::GetInstance().ReleaseTl(CTlFactory::GetInstance().CreateTl("Nested")); },
+    [] { CTlFactory::GetInstance().DestroyDevice(CTlFactory::GetInstance().CreateFirstDevice()); },
+    [] { CTlFactory::GetInstance().ReleaseTl(CTlFactory::GetInstance().CreateTl("Other")); },
+};
 
 class PlugInLoading : public testing::Test {
 protected:
@@ -127,18 +144,6 @@ TEST_F(PlugInLoading, APlugInThatCallsTheFactoryWhileListingIsToldSo) {
     ScriptedPlugIn plugIn(folder, "A");
     plugIn.AddLayer("Nested", {"1"});
     const auto list = plugIn.behaviour.list;
-    const std::function<void()> calls[] = {
-        [] {
-            TlInfoList layers;
-            CTlFactory::GetInstance().EnumerateTls(layers);
-        },
-        [] {
-            DeviceInfoList devices;
-            CTlFactory::GetInstance().EnumerateDevices(devices);
-        },
-        [] { CTlFactory::GetInstance().ReleaseTl(CTlFactory::GetInstance().CreateTl("Nested")); },
-        [] { CTlFactory::GetInstance().DestroyDevice(CTlFactory::GetInstance().CreateFirstDevice()); },
-    };
     const std::string message =
         "TL lib '" + folder.PathOf("A").string() + "' called the TL factory while listing its transport layers.";
 
@@ -148,16 +153,92 @@ TEST_F(PlugInLoading, APlugInThatCallsTheFactoryWhileListingIsToldSo) {
             plugIn.behaviour.list = list;
             EXPECT_THAT(OfferedClasses(), ElementsAre("Nested"));
         }
-        for (const auto& call : calls) {
+        for (const auto& call : kFactoryCalls) {
             plugIn.behaviour.list = [&](TlInfoList& layers) {
                 list(layers);
                 call();
             };
             EXPECT_THROWS_WITH(OfferedClasses(), LogicalErrorException, message)
-                << (loaded ? "once loaded, " : "while scanning, ") << "call " << &call - calls;
+                << (loaded ? "once loaded, " : "while scanning, ") << "call " << &call - kFactoryCalls;
         }
     }
     plugIn.behaviour.list = list;
+}
+
+TEST_F(PlugInLoading, APlugInThatCallsTheFactoryWhileItsLayerIsMadeOrEndedIsToldSoUnlessItHandlesAnotherLayer) {
+    ScriptedPlugIn plugIn(folder, "A");
+    LayerScript& script = plugIn.AddLayer("Nested", {"1"});
+    plugIn.AddLayer("Other", {"2"});
+    const auto create = plugIn.behaviour.create;
+    const auto destroy = plugIn.behaviour.destroy;
+    // Whether each of kFactoryCalls is refused.
+    const struct {
+        const char* doing;
+        std::string asked;
+        std::vector<bool> refused;
+    } places[] = {
+        {"creating", "Create", {false, true, true, true, false}},
+        {"setting a property of", "PassesFilter", {true, true, true, true, true}},
+        {"destroying", "Destroy", {false, true, true, true, true}},
+    };
+
+    const std::function<void()>* call = nullptr;
+    std::string asked;
+    std::string told;
+    int depth = 0;
+    // Answers the first call of each round. Without a refusal the factory could come round to the plug-in again, for
+    // ever.
+    const auto callFactory = [&](const std::string& here) {
+        if (call == nullptr || here != asked || !told.empty()) {
+            return;
+        }
+        if (depth > 0) {
+            told = "came round again";
+            return;
+        }
+        ++depth;
+        try {
+            (*call)();
+            told = told.empty() ? "no exception" : told;
+        } catch (const GenericException& exception) {
+            told = told.empty() ? exception.GetDescription() : told;
+        }
+        --depth;
+    };
+    plugIn.behaviour.create = [&](const CTlInfo& info) {
+        if (info.GetDeviceClass() == "Nested") {
+            callFactory("Create");
+        }
+        return create(info);
+    };
+    plugIn.behaviour.destroy = [&](ITransportLayer* layer) {
+        if (layer->GetTlInfo().GetDeviceClass() == "Nested") {
+            callFactory("Destroy");
+        }
+        destroy(layer);
+    };
+    script.onCall = [&](const std::string& layerCall) { callFactory(layerCall); };
+
+    const KovraAutoInitTerm kovra;
+    CTlFactory& factory = CTlFactory::GetInstance();
+    const std::string refusal = "TL lib '" + folder.PathOf("A").string() + "' called the TL factory while ";
+    for (const auto& place : places) {
+        for (const auto& factoryCall : kFactoryCalls) {
+            const auto index = &factoryCall - kFactoryCalls;
+            SCOPED_TRACE(std::string(place.doing) + " a layer, call " + std::to_string(index));
+            call = &factoryCall;
+            asked = place.asked;
+            told.clear();
+            try {
+                factory.ReleaseTl(factory.CreateTl("Nested"));
+            } catch (const GenericException& exception) {
+                ADD_FAILURE() << exception.GetDescription();
+            }
+            call = nullptr;
+            EXPECT_EQ(told, place.refused[index] ? refusal + place.doing + " a transport layer." : "no exception");
+        }
+    }
+    EXPECT_THAT(OfferedClasses(), ElementsAre("Nested", "Other"));
 }
 
 TEST_F(PlugInLoading, AForeignExceptionReachesTheCallerOnceAndHidesNothing) {
