@@ -1,6 +1,7 @@
 #include "BufferQueue.h"
 
 #include <cstdint>
+#include <utility>
 
 #include "Link.h"
 
@@ -13,6 +14,7 @@ constexpr uint32_t kErrorBufferTooSmall = 1;
 
 void BufferQueue::Prepare(size_t maxBufferCount, size_t maxBufferSize) {
     const std::lock_guard lock(m_mutex);
+    const std::lock_guard outputLock(m_outputMutex);
     if (m_state != State::Unprepared) {
         GENICAM_THROW(LogicalErrorException, "The grab has already been prepared.");
     }
@@ -30,6 +32,7 @@ void BufferQueue::Prepare(size_t maxBufferCount, size_t maxBufferSize) {
 void BufferQueue::Finish() {
     std::unique_lock lock(m_mutex);
     WaitForFill(lock);
+    const std::lock_guard outputLock(m_outputMutex);
     m_state = State::Unprepared;
     m_input.clear();
     m_output.clear();
@@ -45,6 +48,7 @@ bool BufferQueue::IsPrepared() const {
 
 void BufferQueue::StartStreaming() {
     const std::lock_guard lock(m_mutex);
+    const std::lock_guard outputLock(m_outputMutex);
     RequirePrepared();
     m_state = State::Streaming;
     UpdateWaitObject();
@@ -53,6 +57,7 @@ void BufferQueue::StartStreaming() {
 void BufferQueue::StopStreaming() {
     std::unique_lock lock(m_mutex);
     WaitForFill(lock);
+    const std::lock_guard outputLock(m_outputMutex);
     if (m_state == State::Streaming) {
         m_state = State::Prepared;
         UpdateWaitObject();
@@ -89,12 +94,13 @@ bool BufferQueue::Queue(BufferHandle handle, const void* context) {
     slot.context = context;
     slot.isQueued = true;
     m_input.push_back(&slot);
-    return m_input.size() == 1;
+    return std::exchange(m_sensorFoundNone, false);
 }
 
 void BufferQueue::Flush() {
     std::unique_lock lock(m_mutex);
     WaitForFill(lock);
+    const std::lock_guard outputLock(m_outputMutex);
     for (; !m_input.empty(); m_input.pop_front()) {
         Complete(*m_input.front(), GrabStatus_Canceled);
     }
@@ -102,6 +108,7 @@ void BufferQueue::Flush() {
 
 bool BufferQueue::Retrieve(GrabResult& result) {
     const std::lock_guard lock(m_mutex);
+    const std::lock_guard outputLock(m_outputMutex);
     if (m_output.empty()) {
         if (HasBrokenOff()) {
             GENICAM_THROW(RuntimeException, "%s", kUnpluggedMessage);
@@ -128,13 +135,16 @@ bool BufferQueue::Retrieve(GrabResult& result) {
     }
     slot.isQueued = false;
     m_output.pop_front();
-    UpdateWaitObject();
+    if (m_output.empty() && !HasBrokenOff()) {
+        m_resultReady.Reset();
+    }
     return true;
 }
 
 bool BufferQueue::Claim() {
     const std::lock_guard lock(m_mutex);
     if (m_state != State::Streaming || m_input.empty() || m_fillWaiters > 0) {
+        m_sensorFoundNone = true;
         return false;
     }
     m_claimed = m_input.front();
@@ -149,16 +159,22 @@ void BufferQueue::Fill(const Frame& frame) {
         WritePayload(frame, slot.memory);
     }
 
+    {
+        const std::lock_guard outputLock(m_outputMutex);
+        slot.frame = frame;
+        Complete(slot, fits ? GrabStatus_Grabbed : GrabStatus_Failed);
+    }
     const std::lock_guard lock(m_mutex);
-    slot.frame = frame;
-    Complete(slot, fits ? GrabStatus_Grabbed : GrabStatus_Failed);
     m_claimed = nullptr;
-    m_filled.notify_all();
+    if (m_fillWaiters > 0) {
+        m_filled.notify_all();
+    }
 }
 
 void BufferQueue::BreakOff() {
     std::unique_lock lock(m_mutex);
     WaitForFill(lock);
+    const std::lock_guard outputLock(m_outputMutex);
     m_isBroken = true;
     UpdateWaitObject();
 }
@@ -182,10 +198,13 @@ BufferQueue::Slot& BufferQueue::IdleSlot(BufferHandle handle) {
     return m_slots[index];
 }
 
+// Each change of the wait object costs a lock of its own, so it changes only when the queue turns empty or not.
 void BufferQueue::Complete(Slot& slot, EGrabStatus status) {
     slot.status = status;
     m_output.push_back(&slot);
-    UpdateWaitObject();
+    if (m_output.size() == 1) {
+        m_resultReady.Signal();
+    }
 }
 
 // The count keeps a busy sensor from claiming the next buffer before the waiter has had its turn. Every caller ends the

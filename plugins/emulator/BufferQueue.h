@@ -31,7 +31,8 @@ public:
     BufferHandle Register(void* memory, size_t size);
     void Deregister(BufferHandle handle);
 
-    /// True if no other buffer is waiting, in which case the sensor may be waiting for this one.
+    /// True if the sensor has found no buffer since it was last told of one, in which case it may be waiting for this
+    /// one. While it is busy, it is not told again.
     bool Queue(BufferHandle handle, const void* context);
     void Flush();
     bool Retrieve(GrabResult& result);
@@ -39,7 +40,8 @@ public:
 
     // The camera's side.
 
-    /// Sets the next buffer aside, if there is one to fill. Fill must follow, on the same thread.
+    /// Sets the next buffer aside, if there is one to fill. Fill must follow, on the same thread. If there is none, the
+    /// next Queue says so.
     bool Claim();
     /// Puts \p frame into the claimed buffer and hands that over. It holds no lock while it writes.
     void Fill(const Frame& frame);
@@ -63,12 +65,15 @@ private:
     // These are called with m_mutex held.
     void RequirePrepared() const;
     Slot& IdleSlot(BufferHandle handle);
-    void Complete(Slot& slot, EGrabStatus status);
     void WaitForFill(std::unique_lock<std::mutex>& lock);
+    // These with m_outputMutex held, the last with both.
     bool HasBrokenOff() const { return m_isBroken && m_state == State::Streaming; }
+    void Complete(Slot& slot, EGrabStatus status);
     void UpdateWaitObject();
 
-    mutable std::mutex m_mutex;  // Guards all that follows.
+    // Waking the grab engine's thread may take a system call, which the side that queues buffers must not wait for:
+    // filled buffers pass under a lock of their own. Where both are needed, m_mutex comes first.
+    mutable std::mutex m_mutex;  // Guards all that follows but the output.
     State m_state = State::Unprepared;
     bool m_isBroken = false;
     size_t m_maxBufferSize = 0;
@@ -76,12 +81,17 @@ private:
     std::vector<Slot> m_slots;  // A handle is the address of one of these.
     std::vector<Slot*> m_free;
     boost::circular_buffer<Slot*> m_input;
-    boost::circular_buffer<Slot*> m_output;
-    WaitObjectEx m_resultReady = WaitObjectEx::Create();
 
     Slot* m_claimed = nullptr;  // Changed by the sensor's thread only, which may therefore read it without the lock.
+    bool m_sensorFoundNone = false;
     size_t m_fillWaiters = 0;
     std::condition_variable m_filled;
+
+    // Guards the output, the state of its wait object, and the status and frame of the slots in it. m_isBroken and
+    // m_state change with both locks held.
+    std::mutex m_outputMutex;
+    boost::circular_buffer<Slot*> m_output;
+    WaitObjectEx m_resultReady = WaitObjectEx::Create();
 };
 
 }  // namespace Kovra::Emulator
