@@ -136,7 +136,7 @@ std::string ExactPattern(const std::string& name) {
 /// Takes "--rounds=N" out of the arguments.
 int TakeRounds(int& argc, char** argv) {
     constexpr char kOption[] = "--rounds=";
-    int rounds = 9;
+    int rounds = 7;
     int kept = 1;
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], kOption, sizeof(kOption) - 1) == 0) {
