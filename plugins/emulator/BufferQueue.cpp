@@ -18,7 +18,7 @@ void BufferQueue::Prepare(size_t maxBufferCount, size_t maxBufferSize) {
     if (m_state != State::Unprepared) {
         GENICAM_THROW(LogicalErrorException, "The grab has already been prepared.");
     }
-    m_slots.resize(maxBufferCount);
+    m_slots = std::vector<Slot>(maxBufferCount);
     m_free.reserve(maxBufferCount);
     m_input.set_capacity(maxBufferCount);
     m_output.set_capacity(maxBufferCount);
@@ -106,8 +106,8 @@ void BufferQueue::Flush() {
     }
 }
 
+// The slot's memory, size and context stay as they were queued until the caller has it back.
 bool BufferQueue::Retrieve(GrabResult& result) {
-    const std::lock_guard lock(m_mutex);
     const std::lock_guard outputLock(m_outputMutex);
     if (m_output.empty()) {
         if (HasBrokenOff()) {
@@ -164,9 +164,12 @@ void BufferQueue::Fill(const Frame& frame) {
         slot.frame = frame;
         Complete(slot, fits ? GrabStatus_Grabbed : GrabStatus_Failed);
     }
-    const std::lock_guard lock(m_mutex);
+    // A waiter counts itself before it looks at the claim, and this looks at the count after ending the claim, so one
+    // of the two sees the other. Passing through the mutex then makes sure that a waiter that has counted itself is
+    // asleep, or has yet to look.
     m_claimed = nullptr;
     if (m_fillWaiters > 0) {
+        { const std::lock_guard lock(m_mutex); }
         m_filled.notify_all();
     }
 }

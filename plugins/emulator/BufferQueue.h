@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
@@ -57,7 +58,7 @@ private:
         void* memory = nullptr;  // Null while the slot is free.
         size_t size = 0;
         const void* context = nullptr;
-        bool isQueued = false;  // From Queue to Retrieve.
+        std::atomic<bool> isQueued = false;  // From Queue to Retrieve, which may clear it without m_mutex.
         EGrabStatus status = GrabStatus_Undefined;
         Frame frame;
     };
@@ -71,8 +72,8 @@ private:
     void Complete(Slot& slot, EGrabStatus status);
     void UpdateWaitObject();
 
-    // Waking the grab engine's thread may take a system call, which the side that queues buffers must not wait for:
-    // filled buffers pass under a lock of their own. Where both are needed, m_mutex comes first.
+    // Waking the grab engine's thread may take a system call, which neither the side that queues buffers nor the sensor
+    // must wait for: filled buffers pass under a lock of their own. Where both are needed, m_mutex comes first.
     mutable std::mutex m_mutex;  // Guards all that follows but the output.
     State m_state = State::Unprepared;
     bool m_isBroken = false;
@@ -82,9 +83,10 @@ private:
     std::vector<Slot*> m_free;
     boost::circular_buffer<Slot*> m_input;
 
-    Slot* m_claimed = nullptr;  // Changed by the sensor's thread only, which may therefore read it without the lock.
+    // Set by the sensor's thread under the lock, and cleared by it without, when the buffer has been handed over.
+    std::atomic<Slot*> m_claimed = nullptr;
     bool m_sensorFoundNone = false;
-    size_t m_fillWaiters = 0;
+    std::atomic<size_t> m_fillWaiters = 0;  // Changed under the lock.
     std::condition_variable m_filled;
 
     // Guards the output, the state of its wait object, and the status and frame of the slots in it. m_isBroken and
