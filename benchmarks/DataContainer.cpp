@@ -74,10 +74,14 @@ void LoadContainer(benchmark::State& state) {
     }
 }
 
+// One container takes a few tens of nanoseconds, too little to time against a goal of a tenth.
 void TimeContainerOver(benchmark::State& state, const auto& grab) {
+    constexpr int kBatch = 100;
     for (auto _ : state) {
-        const CKovraDataContainer container(grab);
-        benchmark::DoNotOptimize(container);
+        for (int i = 0; i < kBatch; ++i) {
+            const CKovraDataContainer container(grab);
+            benchmark::DoNotOptimize(container);
+        }
     }
 }
 

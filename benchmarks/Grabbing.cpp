@@ -13,12 +13,16 @@
 #include "LoopbackDevice.h"
 #include "Ratio.h"
 #include "support/EmulatedCamera.h"
+#include "support/ScopedEnv.h"
 
 namespace Kovra::Bench {
 namespace {
 
 constexpr size_t kSmallImage = 64;
 constexpr size_t kLargeImage = size_t{16} << 20;
+
+// Enough cameras for the benchmark with the most threads, each of which grabs from one of its own.
+const Test::ScopedEnv kEmulatedCameras("KOVRA_EMULATED_CAMERAS", "4");
 
 /// One direction of the bare pair.
 class TokenQueue {
@@ -92,6 +96,25 @@ void Grab(benchmark::State& state, int buffers, size_t imageSize, Priority prior
     }
 }
 
+/// Through the emulator, as users grab: one camera on each benchmark thread, at ordinary priority. A larger image gives
+/// each camera work of its own, drawing the pixels, which cameras on other cores do at the same time.
+void GrabFromEmulator(benchmark::State& state, int buffers, int64_t width, int64_t height) {
+    const KovraAutoInitTerm library;
+    CInstantCamera camera(Test::CreateEmulatedCamera(static_cast<size_t>(state.thread_index())));
+    camera.Open();
+    CIntegerParameter(camera.GetNodeMap(), "Width").SetValue(width);
+    CIntegerParameter(camera.GetNodeMap(), "Height").SetValue(height);
+    camera.MaxNumBuffer = buffers;
+    SetEnginePriority(camera, GetRTThreadPriority(GetCurrentThreadHandle()));
+
+    camera.StartGrabbing();
+    CGrabResultPtr result;
+    for (auto _ : state) {
+        camera.RetrieveResult(5000, result);
+        benchmark::DoNotOptimize(result->GetBuffer());
+    }
+}
+
 /// Reports the processor time of all threads, or else the time on the clock.
 void WaitForTrigger(benchmark::State& state, bool processorTime) {
     const KovraAutoInitTerm library;
@@ -118,8 +141,10 @@ BENCHMARK_CAPTURE(Grab, 1, 1, kSmallImage, Priority::Ordinary)->UseRealTime();
 BENCHMARK_CAPTURE(Grab, 10_realtime, 10, kSmallImage, Priority::RealTime)->UseRealTime();
 BENCHMARK_CAPTURE(Grab, 1_realtime, 1, kSmallImage, Priority::RealTime)->UseRealTime();
 BENCHMARK_CAPTURE(Grab, 10_large, 10, kLargeImage, Priority::Ordinary)->UseRealTime();
-BENCHMARK_CAPTURE(Grab, 10_two_cameras, 10, kSmallImage, Priority::Ordinary)->UseRealTime()->Threads(2);
-BENCHMARK_CAPTURE(Grab, 10_four_cameras, 10, kSmallImage, Priority::Ordinary)->UseRealTime()->Threads(4);
+BENCHMARK_CAPTURE(GrabFromEmulator, 10, 10, 64, 64)->UseRealTime();
+BENCHMARK_CAPTURE(GrabFromEmulator, 10_vga, 10, 640, 480)->UseRealTime();
+BENCHMARK_CAPTURE(GrabFromEmulator, 10_vga_two_cameras, 10, 640, 480)->UseRealTime()->Threads(2);
+BENCHMARK_CAPTURE(GrabFromEmulator, 10_vga_four_cameras, 10, 640, 480)->UseRealTime()->Threads(4);
 BENCHMARK_CAPTURE(WaitForTrigger, processor, true)->UseManualTime()->Iterations(1);
 BENCHMARK_CAPTURE(WaitForTrigger, clock, false)->UseManualTime()->Iterations(1);
 
@@ -129,8 +154,12 @@ const Ratio kRatios[] = {
     {"Time per image, 10 buffers, default engine priority / two bare threads", "Grab/10_realtime", "BarePair/10"},
     {"Time per image, 1 buffer, default engine priority / two bare threads", "Grab/1_realtime", "BarePair/1"},
     {"Time per image, 16 MiB / 64 bytes", "Grab/10_large", "Grab/10"},
-    {"Total rate, 2 cameras / 1 camera", "Grab/10", "Grab/10_two_cameras"},
-    {"Total rate, 4 cameras / 1 camera", "Grab/10", "Grab/10_four_cameras"},
+    {"Total rate through the emulator, 640 x 480 Mono8, 2 cameras / 1 camera", "GrabFromEmulator/10_vga",
+     "GrabFromEmulator/10_vga_two_cameras"},
+    {"Total rate through the emulator, 640 x 480 Mono8, 4 cameras / 1 camera", "GrabFromEmulator/10_vga",
+     "GrabFromEmulator/10_vga_four_cameras"},
+    {"Time per image through the emulator, 64 x 64 Mono8, 10 buffers / two bare threads", "GrabFromEmulator/10",
+     "BarePair/10", 2.5},
     {"Waiting for a trigger, processor time / time on the clock", "WaitForTrigger/processor", "WaitForTrigger/clock"},
 };
 

@@ -32,10 +32,11 @@ def main():
 
     # Taking turns lets a change in the machine's load affect both alike.
     pairs = [[seconds_to_compile(command, source) for source in (MEASURED, BASELINE)] for _ in range(REPETITIONS)]
-    measured, baseline = map(statistics.median, zip(*pairs))
-    ratio = measured / baseline
+    ratios = [measured / baseline for measured, baseline in pairs]
+    ratio = statistics.median(ratios)
     label = "Compiling Kovra.h with the camera set's header / Kovra.h alone"
-    print(f"{label:80} {ratio:8.2f} {GOAL:8.2f}{'  missed' if ratio > GOAL else ''}")
+    verdict = "missed" if ratio > GOAL else "met"
+    print(f"{label:88} {ratio:8.2f} {min(ratios):8.2f} to {max(ratios):<5.2f} {GOAL:6.3g}  {verdict}")
 
 
 if __name__ == "__main__":

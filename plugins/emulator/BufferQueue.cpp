@@ -1,6 +1,7 @@
 #include "BufferQueue.h"
 
 #include <cstdint>
+#include <utility>
 
 #include "Link.h"
 
@@ -13,10 +14,11 @@ constexpr uint32_t kErrorBufferTooSmall = 1;
 
 void BufferQueue::Prepare(size_t maxBufferCount, size_t maxBufferSize) {
     const GenApi::MutexLock lock(m_mutex);
+    const GenApi::MutexLock outputLock(m_outputMutex);
     if (m_state != State::Unprepared) {
         GENICAM_THROW(LogicalErrorException, "The grab has already been prepared.");
     }
-    m_slots.resize(maxBufferCount);
+    m_slots = std::vector<Slot>(maxBufferCount);
     m_free.reserve(maxBufferCount);
     m_input.set_capacity(maxBufferCount);
     m_output.set_capacity(maxBufferCount);
@@ -30,6 +32,7 @@ void BufferQueue::Prepare(size_t maxBufferCount, size_t maxBufferSize) {
 void BufferQueue::Finish() {
     GenApi::UniqueMutexLock lock(m_mutex);
     WaitForFill(lock);
+    const GenApi::MutexLock outputLock(m_outputMutex);
     m_state = State::Unprepared;
     m_input.clear();
     m_output.clear();
@@ -45,6 +48,7 @@ bool BufferQueue::IsPrepared() const {
 
 void BufferQueue::StartStreaming() {
     const GenApi::MutexLock lock(m_mutex);
+    const GenApi::MutexLock outputLock(m_outputMutex);
     RequirePrepared();
     m_state = State::Streaming;
     UpdateWaitObject();
@@ -53,6 +57,7 @@ void BufferQueue::StartStreaming() {
 void BufferQueue::StopStreaming() {
     GenApi::UniqueMutexLock lock(m_mutex);
     WaitForFill(lock);
+    const GenApi::MutexLock outputLock(m_outputMutex);
     if (m_state == State::Streaming) {
         m_state = State::Prepared;
         UpdateWaitObject();
@@ -89,19 +94,21 @@ bool BufferQueue::Queue(BufferHandle handle, const void* context) {
     slot.context = context;
     slot.isQueued = true;
     m_input.push_back(&slot);
-    return m_input.size() == 1;
+    return std::exchange(m_sensorFoundNone, false);
 }
 
 void BufferQueue::Flush() {
     GenApi::UniqueMutexLock lock(m_mutex);
     WaitForFill(lock);
+    const GenApi::MutexLock outputLock(m_outputMutex);
     for (; !m_input.empty(); m_input.pop_front()) {
         Complete(*m_input.front(), GrabStatus_Canceled);
     }
 }
 
+// The slot's memory, size and context stay as they were queued until the caller has it back.
 bool BufferQueue::Retrieve(GrabResult& result) {
-    const GenApi::MutexLock lock(m_mutex);
+    const GenApi::MutexLock outputLock(m_outputMutex);
     if (m_output.empty()) {
         if (HasBrokenOff()) {
             GENICAM_THROW(RuntimeException, "%s", kUnpluggedMessage);
@@ -128,13 +135,16 @@ bool BufferQueue::Retrieve(GrabResult& result) {
     }
     slot.isQueued = false;
     m_output.pop_front();
-    UpdateWaitObject();
+    if (m_output.empty() && !HasBrokenOff()) {
+        m_resultReady.Reset();
+    }
     return true;
 }
 
 bool BufferQueue::Claim() {
     const GenApi::MutexLock lock(m_mutex);
     if (m_state != State::Streaming || m_input.empty() || m_fillWaiters > 0) {
+        m_sensorFoundNone = true;
         return false;
     }
     m_claimed = m_input.front();
@@ -149,16 +159,25 @@ void BufferQueue::Fill(const Frame& frame) {
         WritePayload(frame, slot.memory);
     }
 
-    const GenApi::MutexLock lock(m_mutex);
-    slot.frame = frame;
-    Complete(slot, fits ? GrabStatus_Grabbed : GrabStatus_Failed);
+    {
+        const GenApi::MutexLock outputLock(m_outputMutex);
+        slot.frame = frame;
+        Complete(slot, fits ? GrabStatus_Grabbed : GrabStatus_Failed);
+    }
+    // A waiter counts itself before it looks at the claim, and this looks at the count after ending the claim, so one
+    // of the two sees the other. Passing through the mutex then makes sure that a waiter that has counted itself is
+    // asleep, or has yet to look.
     m_claimed = nullptr;
-    m_filled.notify_all();
+    if (m_fillWaiters > 0) {
+        { const GenApi::MutexLock lock(m_mutex); }
+        m_filled.notify_all();
+    }
 }
 
 void BufferQueue::BreakOff() {
     GenApi::UniqueMutexLock lock(m_mutex);
     WaitForFill(lock);
+    const GenApi::MutexLock outputLock(m_outputMutex);
     m_isBroken = true;
     UpdateWaitObject();
 }
@@ -182,10 +201,13 @@ BufferQueue::Slot& BufferQueue::IdleSlot(BufferHandle handle) {
     return m_slots[index];
 }
 
+// Each change of the wait object costs a lock of its own, so it changes only when the queue turns empty or not.
 void BufferQueue::Complete(Slot& slot, EGrabStatus status) {
     slot.status = status;
     m_output.push_back(&slot);
-    UpdateWaitObject();
+    if (m_output.size() == 1) {
+        m_resultReady.Signal();
+    }
 }
 
 // The count keeps a busy sensor from claiming the next buffer before the waiter has had its turn. Every caller ends the

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <vector>
@@ -31,7 +32,8 @@ public:
     BufferHandle Register(void* memory, size_t size);
     void Deregister(BufferHandle handle);
 
-    /// True if no other buffer is waiting, in which case the sensor may be waiting for this one.
+    /// True if the sensor has found no buffer since it was last told of one, in which case it may be waiting for this
+    /// one. While it is busy, it is not told again.
     bool Queue(BufferHandle handle, const void* context);
     void Flush();
     bool Retrieve(GrabResult& result);
@@ -39,7 +41,8 @@ public:
 
     // The camera's side.
 
-    /// Sets the next buffer aside, if there is one to fill. Fill must follow, on the same thread.
+    /// Sets the next buffer aside, if there is one to fill. Fill must follow, on the same thread. If there is none, the
+    /// next Queue says so.
     bool Claim();
     /// Puts \p frame into the claimed buffer and hands that over. It holds no lock while it writes.
     void Fill(const Frame& frame);
@@ -55,18 +58,24 @@ private:
         void* memory = nullptr;  // Null while the slot is free.
         size_t size = 0;
         const void* context = nullptr;
-        bool isQueued = false;  // From Queue to Retrieve.
+        std::atomic<bool> isQueued = false;  // From Queue to Retrieve, which may clear it without m_mutex.
         EGrabStatus status = GrabStatus_Undefined;
         Frame frame;
     };
 
     void RequirePrepared() const KOVRA_REQUIRES(m_mutex);
     Slot& IdleSlot(BufferHandle handle) KOVRA_REQUIRES(m_mutex);
-    void Complete(Slot& slot, EGrabStatus status) KOVRA_REQUIRES(m_mutex);
     void WaitForFill(GenApi::UniqueMutexLock& lock) KOVRA_REQUIRES(m_mutex);
-    bool HasBrokenOff() const KOVRA_REQUIRES(m_mutex) { return m_isBroken && m_state == State::Streaming; }
-    void UpdateWaitObject() KOVRA_REQUIRES(m_mutex);
+    // m_isBroken and m_state change with both locks held, so either lock is enough to read them; the compiler knows
+    // one lock for each member.
+    bool HasBrokenOff() const KOVRA_REQUIRES(m_outputMutex) KOVRA_NO_LOCK_RULES {
+        return m_isBroken && m_state == State::Streaming;
+    }
+    void Complete(Slot& slot, EGrabStatus status) KOVRA_REQUIRES(m_outputMutex);
+    void UpdateWaitObject() KOVRA_REQUIRES(m_mutex, m_outputMutex);
 
+    // Waking the grab engine's thread may take a system call, which neither the side that queues buffers nor the sensor
+    // must wait for: filled buffers pass under a lock of their own. Where both are needed, m_mutex comes first.
     mutable GenApi::Mutex m_mutex;
     State m_state KOVRA_GUARDED_BY(m_mutex) = State::Unprepared;
     bool m_isBroken KOVRA_GUARDED_BY(m_mutex) = false;
@@ -75,14 +84,17 @@ private:
     std::vector<Slot> m_slots KOVRA_GUARDED_BY(m_mutex);  // A handle is the address of one of these.
     std::vector<Slot*> m_free KOVRA_GUARDED_BY(m_mutex);
     boost::circular_buffer<Slot*> m_input KOVRA_GUARDED_BY(m_mutex);
-    boost::circular_buffer<Slot*> m_output KOVRA_GUARDED_BY(m_mutex);
-    WaitObjectEx m_resultReady KOVRA_GUARDED_BY(m_mutex) = WaitObjectEx::Create();
 
-    // Written under m_mutex, by the sensor's thread only, which may therefore read it without the lock: so not
-    // KOVRA_GUARDED_BY, which would ask for the lock on every read.
-    Slot* m_claimed = nullptr;
-    size_t m_fillWaiters KOVRA_GUARDED_BY(m_mutex) = 0;
+    // Set by the sensor's thread under the lock, and cleared by it without, when the buffer has been handed over.
+    std::atomic<Slot*> m_claimed = nullptr;
+    bool m_sensorFoundNone KOVRA_GUARDED_BY(m_mutex) = false;
+    std::atomic<size_t> m_fillWaiters = 0;  // Changed under m_mutex.
     std::condition_variable m_filled;
+
+    // Also guards the status and frame of the slots in the output.
+    GenApi::Mutex m_outputMutex;
+    boost::circular_buffer<Slot*> m_output KOVRA_GUARDED_BY(m_outputMutex);
+    WaitObjectEx m_resultReady KOVRA_GUARDED_BY(m_outputMutex) = WaitObjectEx::Create();
 };
 
 }  // namespace Kovra::Emulator

@@ -70,7 +70,8 @@ void Sensor::Run() {
             m_changed.wait(lock.Native());
             continue;
         }
-        if (const Clock::time_point due = m_nextExposure; Clock::now() < due) {
+        // Without a fixed rate the next exposure is always due, which spares reading the clock twice.
+        if (const Clock::time_point due = m_nextExposure; m_settings.hasFixedRate && Clock::now() < due) {
             m_changed.wait_until(lock.Native(), due);
             continue;
         }

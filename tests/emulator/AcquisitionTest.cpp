@@ -1,3 +1,4 @@
+#include <chrono>
 #include <thread>
 
 #include "RawCamera.h"
@@ -21,12 +22,21 @@ protected:
 };
 
 TEST_F(EmulatorAcquisition, RunningFreelyLosesNoImage) {
+    const auto clock = [] {
+        return static_cast<uint64_t>(
+            std::chrono::nanoseconds(std::chrono::steady_clock::now().time_since_epoch()).count());
+    };
+    uint64_t exposed = clock();
     StartGrab(2);
     for (uint64_t id = 1; id <= 1000; ++id) {
         const GrabResult result = Retrieve();
         ASSERT_EQ(result.GetBlockID(), id);
         ASSERT_TRUE(ShowsEmulatedImage(result.GetImage(), id));
         ASSERT_FALSE(ShowsEmulatedImage(result.GetImage(), id + 256));
+        // Each image is stamped when it is taken, after the one before.
+        ASSERT_GT(result.GetTimeStamp(), exposed);
+        ASSERT_LE(result.GetTimeStamp(), clock());
+        exposed = result.GetTimeStamp();
         m_stream.QueueBuffer(result.Handle(), nullptr);
     }
 }
