@@ -189,4 +189,12 @@ Bytes DescriptorBytesOf(const GrabResult& grabResult) {
     return apart.GetSize() != 0 ? std::as_bytes(std::span(apart.GetBuffer(), apart.GetSize())) : BufferOf(grabResult);
 }
 
+size_t KnownDataSize(const GrabResult& grabResult) {
+    const size_t bufferSize = grabResult.GetBufferSize();
+    if (grabResult.GetPayloadSize() < 0) {
+        return bufferSize;
+    }
+    return bufferSize == 0 ? grabResult.GetPayloadSize_t() : std::min(bufferSize, grabResult.GetPayloadSize_t());
+}
+
 }  // namespace Kovra
