@@ -190,11 +190,8 @@ Bytes DescriptorBytesOf(const GrabResult& grabResult) {
 }
 
 size_t KnownDataSize(const GrabResult& grabResult) {
-    const size_t bufferSize = grabResult.GetBufferSize();
-    if (grabResult.GetPayloadSize() < 0) {
-        return bufferSize;
-    }
-    return bufferSize == 0 ? grabResult.GetPayloadSize_t() : std::min(bufferSize, grabResult.GetPayloadSize_t());
+    const size_t bufferSize = BufferOf(grabResult).size();
+    return grabResult.GetPayloadSize() < 0 ? bufferSize : std::min(bufferSize, grabResult.GetPayloadSize_t());
 }
 
 }  // namespace Kovra

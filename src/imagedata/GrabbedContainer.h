@@ -15,7 +15,7 @@ ContainerContent InitFromGrabResult(const GrabResult& grabResult);
 GenDC::Bytes DescriptorBytesOf(const GrabResult& grabResult);
 
 /// The bytes from the start of the buffer that are known to hold data: the payload, as far as the buffer size allows
-/// where it is known; without a payload size, the buffer; none where neither size is known.
+/// where it is known; without a payload size, the buffer; none where neither size is known, nor without a buffer.
 size_t KnownDataSize(const GrabResult& grabResult);
 
 }  // namespace Kovra
