@@ -146,9 +146,4 @@ KOVRA_API size_t ComputePaddingX(size_t strideBytes, EPixelType pixelType, uint3
 /// \throws InvalidArgumentException also if the size does not fit 64 bits.
 KOVRA_API size_t ComputeBufferSize(EPixelType pixelType, uint32_t width, uint32_t height, size_t paddingX = 0);
 
-/// Whether an image of a known pixel type needs more than \p availableBytes, as ComputeBufferSize counts them, or more
-/// than 64 bits can count. False for a pixel type that is not known, whose size cannot be told. Never throws.
-KOVRA_API bool IsImageLargerThan(size_t availableBytes, EPixelType pixelType, uint32_t width, uint32_t height,
-                                 size_t paddingX = 0);
-
 }  // namespace Kovra

@@ -66,10 +66,7 @@ public:
     /// Also not valid where the payload falls short of the image.
     bool IsValid() const override {
         return m_result.Succeeded() && m_result.GetPixelType() != PixelType_Undefined && m_result.GetSizeX() >= 0 &&
-               m_result.GetSizeY() >= 0 && m_result.GetPaddingX() >= 0 &&
-               !IsImageLargerThan(
-                   m_result.GetKnownDataSize(), m_result.GetPixelType(), static_cast<uint32_t>(m_result.GetSizeX()),
-                   static_cast<uint32_t>(m_result.GetSizeY()), static_cast<size_t>(m_result.GetPaddingX()));
+               m_result.GetSizeY() >= 0 && m_result.GetPaddingX() >= 0 && m_result.HoldsItsImage();
     }
     EPixelType GetPixelType() const override { return IsValid() ? m_result.GetPixelType() : PixelType_Undefined; }
     uint32_t GetWidth() const override { return IsValid() ? static_cast<uint32_t>(m_result.GetSizeX()) : 0; }
@@ -118,15 +115,6 @@ public:
     int32_t GetPaddingY() const { return m_fields.paddingY; }
     int64_t GetPayloadSize() const { return m_fields.payloadSize; }
     size_t GetPayloadSize_t() const { return static_cast<size_t>(m_fields.payloadSize); }
-    /// The bytes from the start of the buffer that are known to hold data: the payload, as far as a known buffer size
-    /// allows; without a payload size, the buffer; 0 where neither size is known.
-    size_t GetKnownDataSize() const {
-        const size_t bufferSize = m_fields.bufferSize;
-        if (m_fields.payloadSize < 0) {
-            return bufferSize;
-        }
-        return bufferSize == 0 || GetPayloadSize_t() < bufferSize ? GetPayloadSize_t() : bufferSize;
-    }
     uint32_t GetErrorCode() const { return m_fields.errorCode; }
     String_t GetErrorDescription() const { return m_fields.errorDescription; }
     uint64_t GetBlockID() const { return m_fields.blockId; }
@@ -146,6 +134,12 @@ public:
     CKovraDataComponent GetDataComponent(size_t index) const;
 
 private:
+    template <class>
+    friend class CGrabResultImageT;
+
+    /// Whether the data that the buffer is known to hold covers the image that the sizes describe.
+    bool HoldsItsImage() const;
+
     GrabResultFields m_fields;
 };
 

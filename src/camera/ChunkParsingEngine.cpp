@@ -1,6 +1,9 @@
 #include "camera/ChunkParsingEngine.h"
 
+#include <algorithm>
+
 #include "camera/CameraLog.h"
+#include "imagedata/GrabbedContainer.h"
 
 namespace Kovra {
 
@@ -66,7 +69,8 @@ void CChunkParsingEngine::CompleteResult(CGrabResultDataImpl& result) {
         return;
     }
 
-    const auto length = static_cast<int64_t>(record.payloadSize);
+    // A parser may read all it is given, so it is given no payload beyond the buffer.
+    const auto length = static_cast<int64_t>(std::min(record.payloadSize, KnownDataSize(record.grabResult)));
     if (hasOwnParser) {
         // The buffer stays attached for the client to read the chunks.
         result.ChunkParser()->AttachBuffer(record.buffer, length);

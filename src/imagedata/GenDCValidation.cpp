@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include <kovra/PixelType.h>
+#include <kovra/internal/PixelTypePrivate.h>
 
 namespace Kovra::GenDC {
 namespace {

@@ -3,6 +3,7 @@
 #include <kovra/GrabResultData.h>
 
 #include "imagedata/GrabResultDataImpl.h"
+#include "imagedata/GrabbedContainer.h"
 
 namespace Kovra {
 
@@ -38,7 +39,7 @@ intptr_t CGrabResultData::GetBufferContext() const { return m_impl->Numbers().bu
 
 size_t CGrabResultData::GetImageSize() const {
     return std::min(ComputeBufferSize(GetPixelType(), GetWidth(), GetHeight(), GetPaddingX()),
-                    m_impl->Record().grabResult.GetKnownDataSize());
+                    KnownDataSize(m_impl->Record().grabResult));
 }
 
 bool CGrabResultData::GetStride(size_t& strideBytes) const {

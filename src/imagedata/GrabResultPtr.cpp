@@ -1,8 +1,10 @@
 #include <genicam/Exception.h>
 #include <kovra/GrabResultPtr.h>
+#include <kovra/internal/PixelTypePrivate.h>
 
 #include "imagedata/GrabResultDataImpl.h"
 #include "imagedata/GrabResultPtrImpl.h"
+#include "imagedata/GrabbedContainer.h"
 
 namespace Kovra {
 
@@ -33,7 +35,7 @@ CGrabResultPtr::operator IImage&() const {
         m_image.Show(component.GetPixelType(), component.GetWidth(), component.GetHeight(), component.GetPaddingX(),
                      const_cast<void*>(component.GetData()));
     } else if (m_result->GetPixelType() != PixelType_Undefined &&
-               !IsImageLargerThan(m_result->GetGrabResultDataImpl().Record().grabResult.GetKnownDataSize(),
+               !IsImageLargerThan(KnownDataSize(m_result->GetGrabResultDataImpl().Record().grabResult),
                                   m_result->GetPixelType(), m_result->GetWidth(), m_result->GetHeight(),
                                   m_result->GetPaddingX())) {
         m_image.Show(m_result->GetPixelType(), m_result->GetWidth(), m_result->GetHeight(), m_result->GetPaddingX(),

@@ -189,4 +189,9 @@ Bytes DescriptorBytesOf(const GrabResult& grabResult) {
     return apart.GetSize() != 0 ? std::as_bytes(std::span(apart.GetBuffer(), apart.GetSize())) : BufferOf(grabResult);
 }
 
+size_t KnownDataSize(const GrabResult& grabResult) {
+    const size_t bufferSize = BufferOf(grabResult).size();
+    return grabResult.GetPayloadSize() < 0 ? bufferSize : std::min(bufferSize, grabResult.GetPayloadSize_t());
+}
+
 }  // namespace Kovra

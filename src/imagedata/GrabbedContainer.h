@@ -14,4 +14,8 @@ ContainerContent InitFromGrabResult(const GrabResult& grabResult);
 /// The bytes that start with a GenDC payload's descriptor, as far as they are known to exist.
 GenDC::Bytes DescriptorBytesOf(const GrabResult& grabResult);
 
+/// The bytes from the start of the buffer that are known to hold data: the payload, as far as the buffer size allows
+/// where it is known; without a payload size, the buffer; none where neither size is known, nor without a buffer.
+size_t KnownDataSize(const GrabResult& grabResult);
+
 }  // namespace Kovra

@@ -2,6 +2,7 @@
 
 #include <genicam/Exception.h>
 #include <kovra/Result.h>
+#include <kovra/internal/PixelTypePrivate.h>
 
 #include "imagedata/GrabbedContainer.h"
 
@@ -40,6 +41,11 @@ size_t GrabResult::GetDataComponentCount() const {
     return isContainer && header.Holds(GenDC::Container::kComponentCount)
                ? header.Get(GenDC::Container::kComponentCount)
                : 1;
+}
+
+bool GrabResult::HoldsItsImage() const {
+    return !IsImageLargerThan(KnownDataSize(*this), GetPixelType(), static_cast<uint32_t>(GetSizeX()),
+                              static_cast<uint32_t>(GetSizeY()), static_cast<size_t>(GetPaddingX()));
 }
 
 CKovraDataComponent GrabResult::GetDataComponent(size_t index) const {

@@ -10,14 +10,12 @@
 namespace Kovra {
 namespace {
 
-// strtoll takes "0x" without a hexadecimal digit for 0 followed by an "x", where scanf's %i finds no number at all.
-bool EndsInBareHexPrefix(const char* start, const char* end) {
-    const bool digitsAreOneZero =
-        end[-1] == '0' && (end - 1 == start || std::isdigit(static_cast<unsigned char>(end[-2])) == 0);
-    return digitsAreOneZero && (*end == 'x' || *end == 'X');
-}
+// strtoll stops where a part's text stops being a number: at the "x" of a bare "0x", the 8 of "08", the "e" of "1e2".
+// A part that runs on into a letter or a digit is no number, in the last place as in the others.
+bool RunsOn(const char* end) { return std::isalnum(static_cast<unsigned char>(*end)) != 0; }
 
-// Reads as scanf(" %i . %i . %i . %i") would, except that a part too large for an int does not wrap round.
+// Reads as scanf(" %i . %i . %i . %i") would, except that a part too large for an int does not wrap round, and that a
+// part which runs on into letters or digits is refused.
 uint32_t ParseIpv4(const String_t& text) {
     if (text.empty()) {
         return 0;
@@ -28,8 +26,7 @@ uint32_t ParseIpv4(const String_t& text) {
         char* end = nullptr;
         const long long part = std::strtoll(next, &end, 0);
         const char* dot = end + std::strspn(end, " \t\n\v\f\r");
-        if (end == next || EndsInBareHexPrefix(next, end) || part < 0 || part > UINT8_MAX ||
-            (partsLeft > 0 && *dot != '.')) {
+        if (end == next || RunsOn(end) || part < 0 || part > UINT8_MAX || (partsLeft > 0 && *dot != '.')) {
             GENICAM_THROW(RuntimeException, "Invalid address: %s", text.c_str());
         }
         address = address << 8 | static_cast<uint32_t>(part);

@@ -62,6 +62,15 @@ TEST_F(Chunks, AreParsedOnlyInChunkModeAndForASoundImageThatHasSome) {
     EXPECT_EQ(script.Count("parser.AttachBuffer"), 0U);
 }
 
+TEST_F(Chunks, AParserIsGivenNoMoreThanTheBufferHolds) {
+    for (const bool nodeMaps : {true, false}) {
+        camera.ChunkNodeMapsEnable.SetValue(nodeMaps);
+        camera.StartGrabbing(1);
+        device.stream.Expose([](GrabResultFields& fields) { fields.payloadSize = 1 << 20; });
+        EXPECT_EQ(Retrieve()->GetPayloadSize(), 1U << 20);
+    }
+}
+
 TEST_F(Chunks, AStaticPoolIsFilledAtOnceServesEveryGrabAndLimitsTheResults) {
     camera.StaticChunkNodeMapPoolSize.SetValue(3);
     EXPECT_EQ(device.liveParsers, 3);

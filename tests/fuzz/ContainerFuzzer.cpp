@@ -1,7 +1,10 @@
-// Takes bytes as a container file and as a grabbed payload, reads the data of every component, and saves it.
+// Takes bytes as a container file and as a grabbed payload, reads every byte that a component or an image claims, and
+// saves it.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <numeric>
 #include <string>
 #include <sys/mman.h>
@@ -40,11 +43,28 @@ void MayBeRefused(const auto& step) {
     }
 }
 
-void Touch(const CKovraDataComponent& component) {
-    const auto* const data = static_cast<const uint8_t*>(component.GetData());
-    [[maybe_unused]] const volatile size_t sum = std::accumulate(data, data + component.GetDataSize(), size_t{0});
+void Touch(const void* buffer, size_t size) {
+    const auto* const data = static_cast<const uint8_t*>(buffer);
+    [[maybe_unused]] const volatile size_t sum = std::accumulate(data, data + size, size_t{0});
+}
+
+/// Reads every byte that the image claims, as a client that trusts its sizes would.
+void Touch(const IImage& image) {
+    size_t size = 0;
+    MayBeRefused([&] {
+        size = ComputeBufferSize(image.GetPixelType(), image.GetWidth(), image.GetHeight(), image.GetPaddingX());
+    });
+    MayBeRefused([&] { size = std::max(size, image.GetImageSize()); });  // A pixel type without a size throws.
+    if (image.IsValid()) {
+        Touch(image.GetBuffer(), size);
+    }
     size_t stride = 0;
-    static_cast<const IImage&>(component).GetStride(stride);
+    MayBeRefused([&] { image.GetStride(stride); });
+}
+
+void Touch(const CKovraDataComponent& component) {
+    Touch(component.GetData(), component.GetDataSize());
+    Touch(static_cast<const IImage&>(component));
     component.GetComponentType();
 }
 
@@ -72,6 +92,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     for (const EPayloadType type : {PayloadType_GenDC, PayloadType_ChunkData}) {
         fields.payloadType = type;
         record.GetDataComponentCount();
+        MayBeRefused([&] { Exercise(record.GetDataContainer(), file); });
+    }
+
+    // A plain image whose pixel type and sizes are the first bytes, which it holds itself.
+    if (size >= 4 * sizeof(int32_t)) {
+        fields.payloadType = PayloadType_Image;
+        std::memcpy(&fields.pixelType, bytes, sizeof(int32_t));
+        std::memcpy(&fields.sizeX, bytes + 4, sizeof(int32_t));
+        std::memcpy(&fields.sizeY, bytes + 8, sizeof(int32_t));
+        std::memcpy(&fields.paddingX, bytes + 12, sizeof(int32_t));
+        Touch(record.GetImage());
         MayBeRefused([&] { Exercise(record.GetDataContainer(), file); });
     }
     return 0;

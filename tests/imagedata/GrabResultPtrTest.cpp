@@ -207,6 +207,40 @@ TEST_F(GrabResultPtr, NoImageClaimsMoreThanItsData) {
     }
 }
 
+// An image of six bytes in records that tell in different ways how much of the buffer holds data.
+TEST_F(GrabResultPtr, NoImageClaimsMoreThanTheRecordSaysExists) {
+    const struct {
+        const char* name;
+        bool hasBuffer;
+        size_t bufferSize;
+        int64_t payloadSize;
+        bool holds;
+    } cases[] = {
+        {"both sizes", true, 6, 6, true},
+        {"only the payload size", true, 0, 6, true},
+        {"only the buffer size", true, 6, -1, true},
+        {"neither size", true, 0, -1, false},
+        {"a payload beyond the buffer", true, 6, 4096, false},
+        {"a short payload", true, 4096, 5, false},
+        {"no buffer", false, 6, 6, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GrabResult record = MakeRecord(m_pixels);
+        record.Fields().buffer = c.hasBuffer ? m_pixels.data() : nullptr;
+        record.Fields().bufferSize = c.bufferSize;
+        record.Fields().payloadSize = c.payloadSize;
+        record.Fields().sizeY = c.payloadSize == 4096 ? 4096 / 6 : 1;
+
+        const IImage& image = record.GetImage();
+        EXPECT_EQ(image.IsValid(), c.holds);
+        EXPECT_EQ(image.GetBuffer() != nullptr && image.GetImageSize() != 0, c.holds);
+        const CGrabResultPtr result = Retrieve(record);
+        EXPECT_EQ(AsImage(result).IsValid(), c.holds);
+        EXPECT_LE(result->GetImageSize(), c.hasBuffer ? 6U : 0U);
+    }
+}
+
 // A client may write to the buffer that holds a descriptor, after the container has checked it.
 TEST_F(GrabResultPtr, ComponentOfAGrabBufferChecksItsDataAgain) {
     std::string buffer = MakeContainer();

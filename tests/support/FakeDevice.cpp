@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <numeric>
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,9 @@ public:
     void AttachBuffer(const void* buffer, int64_t length, GenApi::AttachStatistics_t*) override {
         m_script.Note("parser.AttachBuffer");
         EXPECT_GT(length, 0);
+        // A parser finds the chunks from the end, so it may read every byte that it is given.
+        const auto* const bytes = static_cast<const uint8_t*>(buffer);
+        [[maybe_unused]] const volatile size_t sum = std::accumulate(bytes, bytes + length, size_t{0});
         UpdateBuffer(buffer);
     }
     void UpdateBuffer(const void* buffer) override { m_width.SetValue(*static_cast<const uint8_t*>(buffer)); }

@@ -174,7 +174,8 @@ TEST(DeviceInfo, AMalformedAddressThrowsWhenItIsCompared) {
 }
 
 TEST(DeviceInfo, EachPartOfAnAddressFollowsOneRule) {
-    // A part is 9 written four ways; a hexadecimal prefix without digits is no number in any of the four places.
+    // A part is 9 written five ways. A text that is no number, a number too large for a part, and a number that runs
+    // on into letters or digits that it does not take are refused in each of the four places alike.
     for (int place = 0; place < 4; ++place) {
         const auto address = [place](const std::string& part) {
             std::string parts[] = {"9", "9", "9", "9"};
@@ -185,7 +186,9 @@ TEST(DeviceInfo, EachPartOfAnAddressFollowsOneRule) {
         for (const std::string part : {"9", "011", "0x9", "0X09", " +9"}) {
             EXPECT_TRUE(Matches("IpAddress", "9.9.9.9", address(part).c_str())) << part;
         }
-        for (const std::string part : {"0x", "0X", "-0x", " 0x", "0xg", "0x "}) {
+        for (const std::string part :
+             {"0x", "0X", "-0x", " 0x", "0xg", "0x ", "08", "09",    "1e2",        "10x",
+              "9a", "+",  "-",   "",    " ",   "256", "-1", "0x100", "4294967305", "18446744073709551625"}) {
             EXPECT_THROWS_WITH(Matches("IpAddress", "9.9.9.9", address(part).c_str()), RuntimeException,
                                "Invalid address: " + address(part));
         }
