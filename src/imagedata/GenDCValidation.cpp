@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include <kovra/internal/PixelTypePrivate.h>
+#include "imagedata/PixelTypePrivate.h"
 
 namespace Kovra::GenDC {
 namespace {

@@ -1,10 +1,10 @@
 #include <genicam/Exception.h>
 #include <kovra/GrabResultPtr.h>
-#include <kovra/internal/PixelTypePrivate.h>
 
 #include "imagedata/GrabResultDataImpl.h"
 #include "imagedata/GrabResultPtrImpl.h"
 #include "imagedata/GrabbedContainer.h"
+#include "imagedata/PixelTypePrivate.h"
 
 namespace Kovra {
 

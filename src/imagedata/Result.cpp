@@ -2,9 +2,9 @@
 
 #include <genicam/Exception.h>
 #include <kovra/Result.h>
-#include <kovra/internal/PixelTypePrivate.h>
 
 #include "imagedata/GrabbedContainer.h"
+#include "imagedata/PixelTypePrivate.h"
 
 namespace Kovra {
 
