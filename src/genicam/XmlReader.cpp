@@ -1,6 +1,7 @@
 #include "genicam/XmlReader.h"
 
 #include <climits>
+#include <cstddef>
 #include <exception>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
@@ -71,7 +72,7 @@ struct XmlReader::Parser {
             reader.attributes.clear();
             // Five for each: local name, prefix, URI, and the value from its first to past its last byte.
             for (int i = 0; i < attributeCount; ++i) {
-                const xmlChar* const* const attribute = attributes + 5 * i;
+                const xmlChar* const* const attribute = attributes + std::ptrdiff_t{5} * i;
                 if (attribute[1] == nullptr) {
                     reader.attributes.push_back(
                         {View(attribute[0]), View(attribute[3], static_cast<int>(attribute[4] - attribute[3]))});

@@ -7,9 +7,12 @@
 
 #include <genicam/String.h>
 
+// libxml2's own tags, declared here so that its header stays out of ours.
+// NOLINTBEGIN(bugprone-reserved-identifier)
 struct _xmlAttr;
 struct _xmlDoc;
 struct _xmlNode;
+// NOLINTEND(bugprone-reserved-identifier)
 
 namespace Kovra {
 
