@@ -11,6 +11,7 @@
 
 #include <genicam/Exception.h>
 
+#include "genicam/QuietXmlReports.h"
 #include "genicam/Text.h"
 
 namespace GenApi {
@@ -140,6 +141,7 @@ void XmlReader::Read(std::string_view xml, XmlHandler& handler) {
         GENICAM_THROW(RuntimeException, "The description is not well-formed XML: it is %s.",
                       xml.empty() ? "empty" : "larger than 2 GiB");
     }
+    const QuietXmlReports quiet;
     m_parser = std::make_unique<Parser>();
     m_parser->handler = &handler;
     m_parser->context.reset(xmlCreateMemoryParserCtxt(xml.data(), static_cast<int>(xml.size())));

@@ -11,13 +11,16 @@
 #include <kovra/Utilities.h>
 #include <kovra/internal/RegularFile.h>
 
+#include "genicam/QuietXmlReports.h"
+
 namespace Kovra {
 namespace {
 
 // The parser's globals are set up once, while the library is loaded, as they may not be from two threads at once.
 [[maybe_unused]] const bool kParserReady = (xmlInitParser(), true);
 
-// Nothing is fetched from outside, and the reason for a failure is in the number, not on standard error.
+// Nothing is fetched from outside. The reason for a failure is in the number alone; these options do not silence every
+// report, hence QuietXmlReports too.
 constexpr int kOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
 
 struct ContextFree {
@@ -63,6 +66,7 @@ gcstring QualifiedName(const xmlNs* space, const xmlChar* name) {
 }  // namespace
 
 bool CXmlNode::Load(const gcstring& text, int& error) try {
+    const GenApi::QuietXmlReports quiet;
     const std::unique_ptr<xmlParserCtxt, ContextFree> context(xmlNewParserCtxt());
     const size_t length = std::strlen(text.c_str());
     if (!context || length > INT_MAX) {

@@ -85,6 +85,7 @@ TEST(Loader, FaultyNodesAreRefusedByName) {
         {"<Converter Name='N'/>", "Converter of node 'N'"},
         {"<Integer/>", "Integer in line 3 of the description has no Name"},
         {"\n<Integer\n/>", "Integer in line 4 of the description has no Name"},
+        {"\r\n<Integer\r\n/>", "Integer in line 4 of the description has no Name"},
         {"<Converter Name='N'/><Integer>", "not well-formed"},
         {"<Integer Name='N'/><Float Name='N'/>", "'N' of the description is faulty: its name is used twice"},
         {"<Integer Name='N'><pIndex>N</pIndex></Integer>", "pIndex is not supported"},
