@@ -35,10 +35,13 @@ public:
         m_done.set_capacity(static_cast<size_t>(CIntegerParameter(*m_nodes, "MaxNumBuffer").GetValue()));
     }
 
-    // The camera never lets these two overlap.
+    // The camera never lets these two overlap. As a plug-in should, the event changes only when the queue turns empty
+    // or not: each change takes a lock that the engine's thread shares.
     void QueueBuffer(BufferHandle handle, const void* context) override {
         m_done.push_back({handle, context});
-        m_ready.Signal();
+        if (m_done.size() == 1) {
+            m_ready.Signal();
+        }
     }
 
     bool RetrieveResult(GrabResult& result) override {

@@ -109,6 +109,7 @@ void CGrabEngine::Start(IStreamGrabber* grabber, GrabEngineSettings settings) {
 void CGrabEngine::BeginGrab(IStreamGrabber* grabber, GrabEngineSettings settings) {
     m_stopOrError = WaitObjectEx::Create(false);
     m_bufferAvailable.Reset();
+    m_showsBufferAvailable = false;
     ClearOutputQueue();
     m_queuedBuffers.clear();
     m_queuedCount = 0;
@@ -344,7 +345,7 @@ void CGrabEngine::OnItemReturned() noexcept {
                 QueueOneBuffer();
             }
             if (!m_buffers->IsExhausted()) {
-                m_bufferAvailable.Signal();
+                ShowBufferAvailable(true);
             }
         }
     } catch (...) {
@@ -353,20 +354,29 @@ void CGrabEngine::OnItemReturned() noexcept {
     m_isQueueingReturnedBuffer = false;
 }
 
-void CGrabEngine::OnCacheLimitReached() noexcept { m_bufferAvailable.Reset(); }
+void CGrabEngine::OnCacheLimitReached() noexcept { ShowBufferAvailable(false); }
 
 void CGrabEngine::QueueBuffers() {
     const std::lock_guard lock(m_buffers->Mutex());
     if (IsUpcoming()) {
         ServeUpcomingImageRequest();
-        m_bufferAvailable.Reset();
+        ShowBufferAvailable(false);
         return;
     }
     while (MayQueue()) {
         if (!QueueOneBuffer()) {
-            m_bufferAvailable.Reset();
+            ShowBufferAvailable(false);
             return;
         }
+    }
+}
+
+/// Under the buffer cache's mutex. A full cache says so on every item it hands out, and each change of the event takes
+/// a lock that the engine's thread shares, so only a change of state reaches it.
+void CGrabEngine::ShowBufferAvailable(bool available) {
+    if (available != m_showsBufferAvailable) {
+        available ? m_bufferAvailable.Signal() : m_bufferAvailable.Reset();
+        m_showsBufferAvailable = available;
     }
 }
 
@@ -456,7 +466,7 @@ void CGrabEngine::RequestUpcomingImage() {
         CancelUpcomingImage();
         const std::lock_guard lock(m_buffers->Mutex());
         m_isUpcomingImageRequested = true;
-        m_bufferAvailable.Signal();
+        ShowBufferAvailable(true);
     }
 }
 
@@ -467,7 +477,7 @@ void CGrabEngine::CancelUpcomingImage() {
     {
         const std::lock_guard lock(m_buffers->Mutex());
         m_isUpcomingImageRequested = false;
-        m_bufferAvailable.Reset();
+        ShowBufferAvailable(false);
         if (m_timesQueued == m_leftOutputQueue) {
             return;
         }

@@ -111,6 +111,7 @@ private:
     void OnCacheLimitReached() noexcept override;
     void QueueBuffers();
     void ServeUpcomingImageRequest();
+    void ShowBufferAvailable(bool available);
     bool QueueOneBuffer();
     void Register(CBufferData& buffer);
     bool RetrieveFromGrabber(GrabQueueElement& element);
@@ -143,6 +144,8 @@ private:
     std::atomic<size_t> m_queuedCount = 0;
     std::atomic<uint64_t> m_timesQueued = 0;
     bool m_isQueueingReturnedBuffer = false;
+    // What m_bufferAvailable shows.
+    bool m_showsBufferAvailable = false;
     // With GrabStrategy_UpcomingImage: a retrieval waits for a buffer to be queued for it.
     bool m_isUpcomingImageRequested = false;
 

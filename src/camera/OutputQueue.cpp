@@ -8,8 +8,10 @@ void OutputQueue::Push(GrabQueueElement&& element) {
     if (m_entries.full()) {
         ++m_skipped;
     }
+    const bool wasEmpty = m_entries.empty();
     m_entries.push_back(std::move(element));
-    if (!m_entries.empty()) {
+    // The event stays signalled while there are entries, and each signal takes a lock that the client's thread shares.
+    if (wasEmpty && !m_entries.empty()) {
         m_ready.Signal();
     }
 }
