@@ -65,6 +65,8 @@ public:
     /// Every benchmark that has run, by its full name, in the order of the first round.
     const std::vector<std::string>& Instances() const { return m_instances; }
     bool Failed() const { return m_failed; }
+    /// Whether a ratio lacked one of its benchmarks.
+    bool HasMissingRatio() const { return m_hasMissingRatio; }
 
     void PrintSummary() const {
         std::printf("\n%-60s %12s %27s\n", "Benchmark", "median", "range over the rounds");
@@ -101,7 +103,11 @@ private:
     void PrintRatio(const RatioLine& line) const {
         const auto measured = m_times.find(line.measured);
         const auto baseline = m_times.find(line.baseline);
+        // A ratio left out would read as a goal met; a filtered run leaves some out on purpose.
         if (measured == m_times.end() || baseline == m_times.end()) {
+            m_hasMissingRatio = true;
+            std::printf("%-88s not measured: no %s\n", line.label.c_str(),
+                        (measured == m_times.end() ? line.measured : line.baseline).c_str());
             return;
         }
         std::vector<double> ratios;
@@ -118,6 +124,7 @@ private:
 
     bool m_hasContext = false;
     bool m_failed = false;
+    mutable bool m_hasMissingRatio = false;
     std::map<std::string, Times> m_times;
     std::vector<std::string> m_instances;
 };
@@ -147,6 +154,17 @@ int TakeRounds(int& argc, char** argv) {
     }
     argc = kept;
     return rounds;
+}
+
+/// Whether the run is to measure only some benchmarks.
+bool IsFiltered(int argc, char** argv) {
+    constexpr char kOption[] = "--benchmark_filter";
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], kOption, sizeof(kOption) - 1) == 0) {
+            return true;
+        }
+    }
+    return std::getenv("BENCHMARK_FILTER") != nullptr;
 }
 
 /// The first round finds the benchmarks. Later ones run each alone, every other round in the opposite order, so that
@@ -181,6 +199,7 @@ int main(int argc, char** argv) {
     std::thread([] {}).join();
 
     const int rounds = Kovra::Bench::TakeRounds(argc, argv);
+    const bool isFiltered = Kovra::Bench::IsFiltered(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
@@ -189,5 +208,5 @@ int main(int argc, char** argv) {
     Kovra::Bench::RunRounds(reporter, rounds);
     reporter.PrintSummary();
     benchmark::Shutdown();
-    return reporter.Failed() ? 1 : 0;
+    return reporter.Failed() || (reporter.HasMissingRatio() && !isFiltered) ? 1 : 0;
 }

@@ -29,10 +29,17 @@ def ratios_of(path):
 
 def main():
     runs = [ratios_of(path) for path in sys.argv[1:]]
+    # A row measured in fewer runs would still claim the range of all of them.
+    labels = {label for run in runs for label in run}
+    incomplete = sorted(label for label in labels if any(label not in run for run in runs))
+    if not labels:
+        sys.exit(__doc__)
+    if incomplete:
+        sys.exit("Not measured in every run: " + "; ".join(incomplete))
     print("| Measured / baseline | Ratio (median) | Range over three runs | Goal: at most |")
     print("|---|--:|--:|--:|")
     for label, (_, goal) in runs[0].items():
-        medians = [run[label][0] for run in runs if label in run]
+        medians = [run[label][0] for run in runs]
         print(f"| {label} | {statistics.median(medians):.2f} | {min(medians):.2f} to {max(medians):.2f} | {goal} |")
 
 

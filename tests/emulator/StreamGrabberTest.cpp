@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <atomic>
 #include <thread>
 
 #include "RawCamera.h"
@@ -43,6 +44,74 @@ TEST_F(EmulatorStream, AFlushThatRacesTheSensorLosesNeitherBufferNorImage) {
             ASSERT_TRUE(result.Status() == GrabStatus_Canceled || ShowsEmulatedImage(result.GetImage(), ++lastId));
         }
     }
+}
+
+// One thread takes the results and queues the buffers again while another flushes, stops and starts streaming, and at
+// last unplugs the camera while it fills. With a single taker, a signalled wait object always holds a result, or
+// tells of the unplugging; no image is lost or doubled, and every buffer comes back once.
+TEST_F(EmulatorStream, ATakerOnAnotherThreadFindsAResultBehindEveryWake) {
+    Set("Width", "256");
+    Set("Height", "256");
+    const std::vector<BufferHandle> handles = StartStreaming(4);
+    for (BufferHandle handle : handles) {
+        m_stream.QueueBuffer(handle, nullptr);
+    }
+    Execute("AcquisitionStart");
+
+    std::atomic<uint64_t> grabbed = 0;
+    bool unplugged = false;
+    std::thread taker([&] {
+        uint64_t lastId = 0;
+        for (;;) {
+            if (!m_stream.GetWaitObject().Wait(kPatienceMs)) {
+                ADD_FAILURE() << "no result after image " << lastId;
+                return;
+            }
+            GrabResult result;
+            try {
+                if (!m_stream.RetrieveResult(result)) {
+                    ADD_FAILURE() << "signalled without a result after image " << lastId;
+                    return;
+                }
+            } catch (const RuntimeException&) {
+                unplugged = true;
+                break;
+            }
+            if (result.Status() == GrabStatus_Grabbed) {
+                if (!ShowsEmulatedImage(result.GetImage(), ++lastId)) {
+                    ADD_FAILURE() << "image " << lastId << " is missing or wrong";
+                    return;
+                }
+                grabbed = lastId;
+            } else if (result.Status() != GrabStatus_Canceled) {
+                ADD_FAILURE() << "status " << result.Status();
+                return;
+            }
+            m_stream.QueueBuffer(result.Handle(), nullptr);
+        }
+        EXPECT_TRUE(m_stream.GetWaitObject().Wait(0));
+    });
+
+    const auto afterMoreImages = [&] {
+        for (const uint64_t until = grabbed + 3; grabbed < until && !::testing::Test::HasFailure();) {
+            std::this_thread::yield();
+        }
+    };
+    for (int round = 0; round < 50 && !HasFailure(); ++round) {
+        afterMoreImages();
+        m_stream.FlushBuffers();
+        afterMoreImages();
+        m_stream.StopStreaming();
+        m_stream.FlushBuffers();
+        m_stream.StartStreaming();
+    }
+    afterMoreImages();
+    Execute("DeviceReset");
+    taker.join();
+    ASSERT_TRUE(unplugged);
+
+    m_stream.StopStreaming();
+    EXPECT_EQ(Drain().size(), handles.size());
 }
 
 TEST_F(EmulatorStream, TouchesNoBufferAfterStopStreaming) {

@@ -1,3 +1,4 @@
+#include <typeinfo>
 #include <utility>
 
 #include <gtest/gtest.h>
@@ -74,6 +75,46 @@ TEST(Attachment, EveryFormTakesItsOwnKindOfNodeAndNothingElse) {
     CheckAttachment<CCommandParameter, GenApi::ICommand>("Trigger", "Reverse");
     CheckAttachment<CStringParameter, GenApi::IString>("Name", "Lut");
     CheckAttachment<CArrayParameter, GenApi::IRegister>("Lut", "Width");
+}
+
+// Every form of every parameter against every kind of node, entries and ports included: each takes exactly the nodes
+// that have its interface.
+template <class Wrapper, class Interface>
+void CheckKinds(INodeMap& map, const GenApi::node_vector& nodes, const Wrapper& attached) {
+    for (INode* node : nodes) {
+        const GenICam::gcstring name = node->GetName();
+        SCOPED_TRACE(testing::Message() << name << " as " << typeid(Interface).name());
+        const bool fits = dynamic_cast<Interface*>(node) != nullptr;
+        Wrapper parameter(attached);
+        EXPECT_EQ(parameter.Attach(node), fits);
+        EXPECT_EQ(parameter.Equals(node), fits);
+        parameter = attached;
+        EXPECT_EQ(parameter.Attach(map, name.c_str()), fits);
+        EXPECT_EQ(parameter.Equals(static_cast<INode*>(nullptr)), !fits);
+        EXPECT_EQ(Wrapper(node).Equals(node), fits);
+        EXPECT_EQ(Wrapper(&map, name.c_str()).Equals(node), fits);
+    }
+}
+
+TEST(Attachment, EveryFormRefusesEveryOtherKindOfNode) {
+    const FeatureMap features;
+    const NodeMapPtr more = MakeNodeMap(R"(
+        <String Name="Label"><Value>text</Value></String>
+        <IntSwissKnife Name="Half"><pVariable Name="W">Width</pVariable><Formula>W / 2</Formula></IntSwissKnife>
+        <Integer Name="Width"><Value>64</Value></Integer>)");
+    for (INodeMap* map : {features.map.get(), more.get()}) {
+        GenApi::node_vector nodes;
+        map->GetNodes(nodes);
+        INodeMap& own = *features.map;
+        CheckKinds<CParameter, IValue>(*map, nodes, CParameter(own, "Width"));
+        CheckKinds<CIntegerParameter, GenApi::IInteger>(*map, nodes, CIntegerParameter(own, "Width"));
+        CheckKinds<CFloatParameter, GenApi::IFloat>(*map, nodes, CFloatParameter(own, "Gain"));
+        CheckKinds<CEnumParameter, GenApi::IEnumeration>(*map, nodes, CEnumParameter(own, "PixelFormat"));
+        CheckKinds<CBooleanParameter, GenApi::IBoolean>(*map, nodes, CBooleanParameter(own, "Reverse"));
+        CheckKinds<CCommandParameter, GenApi::ICommand>(*map, nodes, CCommandParameter(own, "Trigger"));
+        CheckKinds<CStringParameter, GenApi::IString>(*map, nodes, CStringParameter(own, "Name"));
+        CheckKinds<CArrayParameter, GenApi::IRegister>(*map, nodes, CArrayParameter(own, "Lut"));
+    }
 }
 
 TEST(Attachment, APointerToAnotherParameterAttachesToItsNode) {
