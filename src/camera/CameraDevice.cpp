@@ -23,8 +23,8 @@ void CInstantCamera::CInstantCameraImpl::Attach(IKovraDevice* device, ECleanup c
     CAMERA_LOG(Debug, &m_owner, "--> Attach [kovraDev=%zx][ECleanup=%u]", LogId(device),
                static_cast<unsigned int>(cleanup));
     Locked lock(m_lock);
-    if (m_device != nullptr) {
-        if (m_ownsDevice && m_device != device) {
+    if (m_device.IsAttached()) {
+        if (m_device.MustDestroyFor(device)) {
             m_owner.DestroyDevice();
         } else {
             m_owner.DetachDevice();
@@ -48,15 +48,14 @@ void CInstantCamera::CInstantCameraImpl::Attach(IKovraDevice* device, ECleanup c
 void CInstantCamera::CInstantCameraImpl::AttachNewDevice(IKovraDevice& device, ECleanup cleanup) {
     TELL_CONFIGURATIONS(OnAttach, GoOn);
     // A handler may have attached a device since the former one went. Telling it again would start that over.
-    if (m_device != nullptr) {
-        const bool destroy = m_ownsDevice && m_device != &device;
+    if (m_device.IsAttached()) {
+        const bool destroy = m_device.MustDestroyFor(&device);
         if (IKovraDevice* const displaced = ReleaseDevice(); destroy) {
             DestroyAtFactory(displaced);
         }
     }
-    m_device = &device;
-    m_ownsDevice = cleanup == Cleanup_Destroy;
-    m_chunkEngine.SetDevice(m_device);
+    m_device.Hold(device, cleanup);
+    m_chunkEngine.SetDevice(&device);
     CBooleanParameter(GetTLNodeMap(), kMigrationModeNode).TrySetValue(m_nodes.MigrationModeActive->GetValue());
 
     if (IsOpen()) {
@@ -65,6 +64,8 @@ void CInstantCamera::CInstantCameraImpl::AttachNewDevice(IKovraDevice& device, E
         RunOrUndo([&] { AdoptOpenDevice(); },
                   [&] {
                       TearDownDevice();
+                      // The caller still has the device, and learns of the failure.
+                      m_device.LetGo();
                       ResetDeviceState();
                       CAMERA_LOG(Notice, &m_owner, "Attaching kovraDev %zx has failed, name=%s", LogId(&device),
                                  NameOf(device).c_str());
@@ -90,7 +91,7 @@ void CInstantCamera::CInstantCameraImpl::AdoptOpenDevice() {
     const AccessModeSet modes = m_device->GetAccessMode();
     m_nodes.GrabCameraEvents->SetValue(modes.test(DeviceAccessMode_Event));
     m_nodes.MonitorModeActive->SetValue(!modes.test(DeviceAccessMode_Control) && modes.test(DeviceAccessMode_Stream));
-    m_nodes.AccessModeParamsLocked->SetValue(1);
+    SetParamsLocked(m_nodes.AccessModeParamsLocked, true);
 }
 
 void CInstantCamera::CInstantCameraImpl::Open() {
@@ -113,7 +114,7 @@ void CInstantCamera::CInstantCameraImpl::Open() {
 }
 
 void CInstantCamera::CInstantCameraImpl::OpenDevice() {
-    m_nodes.AccessModeParamsLocked->SetValue(1);
+    SetParamsLocked(m_nodes.AccessModeParamsLocked, true);
     AccessModeSet modes = DeviceAccessMode_Stream;
     if (m_nodes.GrabCameraEvents->GetValue()) {
         modes.set(DeviceAccessMode_Event);
@@ -131,7 +132,7 @@ void CInstantCamera::CInstantCameraImpl::OpenDevice() {
 void CInstantCamera::CInstantCameraImpl::SetUpDevice() {
     WatchForRemoval();
     if (IsNodeAvailable(m_device->GetNodeMap(), "EventSelector")) {
-        m_eventEngine.CreateAdapter(*m_device);
+        m_eventEngine.CreateAdapter(*m_device.Get());
     }
     HookCameraEvents();
     ApplyStaticPoolSize();
@@ -144,7 +145,7 @@ void CInstantCamera::CInstantCameraImpl::TearDownDevice() {
     m_eventEngine.ReleaseAdapter();
     StopWatchingForRemoval();
     m_openReasons = 0;
-    RunGuarded("unlocking the access mode parameters", [&] { m_nodes.AccessModeParamsLocked->SetValue(0); });
+    RunGuarded("unlocking the access mode parameters", [&] { SetParamsLocked(m_nodes.AccessModeParamsLocked, false); });
 }
 
 void CInstantCamera::CInstantCameraImpl::Close() {
@@ -155,11 +156,11 @@ void CInstantCamera::CInstantCameraImpl::Close() {
         TELL_CONFIGURATIONS(OnClose, GoOn);
         StopGrabbingForCertain();
         TearDownDevice();
-        if (m_device != nullptr) {
+        if (m_device.IsAttached()) {
             RunGuarded("closing the device", [&] { m_device->Close(); });
         }
         TELL_CONFIGURATIONS(OnClosed, GoOn);
-    } else if (m_device != nullptr) {
+    } else if (m_device.IsAttached()) {
         TearDownDevice();
     }
     CAMERA_LOG(Debug, &m_owner, "<-- Close");
@@ -169,11 +170,11 @@ IKovraDevice* CInstantCamera::CInstantCameraImpl::DetachDevice() {
     CAMERA_LOG(Debug, &m_owner, "--> DetachDevice");
     Locked lock(m_lock);
     IKovraDevice* device = nullptr;
-    if (m_device != nullptr) {
+    if (m_device.IsAttached()) {
         StopGrabbingForCertain();
         TELL_CONFIGURATIONS(OnDetach, GoOn);
         // A handler that has let go of the device itself has handed it on, and may even have destroyed it.
-        if (m_device != nullptr) {
+        if (m_device.IsAttached()) {
             device = ReleaseDevice();
         }
         TELL_CONFIGURATIONS(OnDetached, GoOn);
@@ -185,7 +186,7 @@ IKovraDevice* CInstantCamera::CInstantCameraImpl::DetachDevice() {
 void CInstantCamera::CInstantCameraImpl::DestroyDevice() {
     CAMERA_LOG(Debug, &m_owner, "--> DestroyDevice");
     Locked lock(m_lock);
-    if (m_device != nullptr) {
+    if (m_device.IsAttached()) {
         if (IsOpen()) {
             RunGuarded("calling Close", [&] { m_owner.Close(); });
             if (IsOpen()) {
@@ -194,7 +195,7 @@ void CInstantCamera::CInstantCameraImpl::DestroyDevice() {
         }
         TELL_CONFIGURATIONS(OnDestroy, GoOn);
         // A handler may have let go of the device meanwhile, and then nothing is destroyed here.
-        if (m_device != nullptr) {
+        if (m_device.IsAttached()) {
             DestroyAtFactory(ReleaseDevice());
             TELL_CONFIGURATIONS(OnDestroyed, GoOn);
         }
@@ -207,14 +208,12 @@ IKovraDevice* CInstantCamera::CInstantCameraImpl::ReleaseDevice() {
     StopGrabbingForCertain();
     LogDeviceMapping("unwraps");
     TearDownDevice();
-    IKovraDevice* const device = m_device;
+    IKovraDevice* const device = m_device.LetGo();
     ResetDeviceState();
     return device;
 }
 
 void CInstantCamera::CInstantCameraImpl::ResetDeviceState() {
-    m_device = nullptr;
-    m_ownsDevice = false;
     m_isDeviceRemoved = false;
     m_hasStartedAcquisition = false;
     m_grabStopped.Signal();
@@ -244,7 +243,7 @@ void CInstantCamera::CInstantCameraImpl::StopGrabbingForCertain() {
 }
 
 void CInstantCamera::CInstantCameraImpl::LogDeviceMapping(const char* relation) {
-    CAMERA_LOG(Notice, &m_owner, "[kovraDev=%zx][_map_=Camera %s kovraDev]", LogId(m_device), relation);
+    CAMERA_LOG(Notice, &m_owner, "[kovraDev=%zx][_map_=Camera %s kovraDev]", LogId(m_device.Get()), relation);
 }
 
 }  // namespace Kovra

@@ -56,13 +56,13 @@ VersionInfo ReadSfncVersion(GenApi::INodeMap* nodeMap) {
 }  // namespace
 
 IKovraDevice& CInstantCamera::CInstantCameraImpl::CheckAttached() {
-    if (m_device == nullptr) {
+    if (!m_device.IsAttached()) {
         GENICAM_THROW(RuntimeException, "No device attached.");
     }
     if (m_isDeviceRemoved) {
         GENICAM_THROW(RuntimeException, "The camera device has been physically removed.");
     }
-    return *m_device;
+    return *m_device.Get();
 }
 
 IKovraDevice& CInstantCamera::CInstantCameraImpl::GetDevice() {
@@ -72,18 +72,18 @@ IKovraDevice& CInstantCamera::CInstantCameraImpl::GetDevice() {
 
 bool CInstantCamera::CInstantCameraImpl::IsKovraDeviceAttached() {
     Locked lock(m_lock);
-    return m_device != nullptr;
+    return m_device.IsAttached();
 }
 
 bool CInstantCamera::CInstantCameraImpl::HasOwnership() {
     Locked lock(m_lock);
-    return m_device != nullptr && m_ownsDevice;
+    return m_device.IsOwned();
 }
 
 bool CInstantCamera::CInstantCameraImpl::IsOpen() {
     Locked lock(m_lock);
     bool isOpen = false;
-    RunGuarded("checking device is open in IsOpen", [&] { isOpen = m_device != nullptr && m_device->IsOpen(); });
+    RunGuarded("checking device is open in IsOpen", [&] { isOpen = m_device.IsAttached() && m_device->IsOpen(); });
     return isOpen;
 }
 
@@ -99,7 +99,7 @@ size_t CInstantCamera::CInstantCameraImpl::GetQueuedBufferCount() {
 
 const CDeviceInfo& CInstantCamera::CInstantCameraImpl::GetDeviceInfo() {
     Locked lock(m_lock);
-    return m_device != nullptr ? m_device->GetDeviceInfo() : m_emptyDeviceInfo;
+    return m_device.IsAttached() ? m_device->GetDeviceInfo() : m_emptyDeviceInfo;
 }
 
 auto CInstantCamera::CInstantCameraImpl::GetDeviceClass() -> DeviceClass {
@@ -107,7 +107,7 @@ auto CInstantCamera::CInstantCameraImpl::GetDeviceClass() -> DeviceClass {
         return known;
     }
     Locked lock(m_lock);
-    if (m_device != nullptr) {
+    if (m_device.IsAttached()) {
         const gcstring name = m_device->GetDeviceInfo().GetDeviceClass();
         m_deviceClass = name == kDeviceClassGigE                                              ? DeviceClass::GigE
                         : name == kDeviceClassUsb                                             ? DeviceClass::Usb

@@ -21,7 +21,7 @@ bool CInstantCamera::CInstantCameraImpl::IsCameraDeviceRemoved() {
 void CInstantCamera::CInstantCameraImpl::WatchForRemoval() {
     StopWatchingForRemoval();
     try {
-        m_removalCallback = RegisterRemovalCallback(m_device, *this, &CInstantCameraImpl::OnDeviceRemoved);
+        m_removalCallback = RegisterRemovalCallback(m_device.Get(), *this, &CInstantCameraImpl::OnDeviceRemoved);
         if (m_removalCallback != 0) {
             StartDeviceRemovalThread();
         }
@@ -66,7 +66,7 @@ void CInstantCamera::CInstantCameraImpl::DeviceRemovalForwardingThreadProc(const
         m_removalEvent.Reset();
         Locked lock(m_lock);
         // The client may have been quicker, and attached a sound device already.
-        if (m_device == nullptr || m_isDeviceRemoved) {
+        if (!m_device.IsAttached() || m_isDeviceRemoved) {
             TELL_CONFIGURATIONS(OnCameraDeviceRemoved, GoOn);
         }
     }

@@ -14,6 +14,7 @@
 #include <kovra/EnumParameter.h>
 #include <kovra/InstantCamera.h>
 
+#include "camera/AttachedDevice.h"
 #include "camera/CameraLock.h"
 #include "camera/ChunkParsingEngine.h"
 #include "camera/EventGrabEngine.h"
@@ -205,8 +206,7 @@ private:
     CameraLock m_lock{m_nodes->GetLock()};
 
     // The camera lock guards all members that are not atomic, have no lock of their own and name no other lock.
-    IKovraDevice* m_device = nullptr;
-    bool m_ownsDevice = false;
+    AttachedDevice m_device;
     uint32_t m_openReasons = 0;
     std::atomic<DeviceClass> m_deviceClass = DeviceClass::NotDetermined;
     std::optional<VersionInfo> m_sfncVersion;
