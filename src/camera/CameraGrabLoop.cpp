@@ -44,6 +44,7 @@ void CInstantCamera::CInstantCameraImpl::StartGrabLoopThread() {
         return hasEnded;
     });
 
+    // Room first, so that keeping the loop cannot fail once its thread runs.
     m_grabLoops.reserve(m_grabLoops.size() + 1);
     auto loop = std::make_shared<GrabLoopThread>();
     loop->thread = std::thread([this, grab = m_grab, &hasEnded = loop->hasEnded] {

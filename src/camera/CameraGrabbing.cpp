@@ -75,9 +75,9 @@ void CInstantCamera::CInstantCameraImpl::OpenForGrabbing() {
 
 void CInstantCamera::CInstantCameraImpl::StartEngines(size_t maxImages, EGrabStrategy strategy,
                                                       bool useGrabLoopThread) {
-    m_nodes.GrabParamsLocked->SetValue(1);
+    SetParamsLocked(m_nodes.GrabParamsLocked, true);
     // Written either way: a grab that is started from OnGrabStopped finds the lock of the one before.
-    m_nodes.QueueParamsLocked->SetValue(strategy != GrabStrategy_NewestImages ? 1 : 0);
+    SetParamsLocked(m_nodes.QueueParamsLocked, strategy != GrabStrategy_NewestImages);
 
     IKovraDevice& device = CheckAttached();
     IStreamGrabber* const grabber = device.GetStreamGrabber(0);
@@ -210,8 +210,8 @@ void CInstantCamera::CInstantCameraImpl::CloseIfOpenedForGrabbing() {
 void CInstantCamera::CInstantCameraImpl::UnlockGrabParameters() {
     if (!m_grabEngine.IsGrabbing()) {
         // What can fail here is a client's callback on one of the settings.
-        RunGuarded("unlocking the grab parameters", [&] { m_nodes.GrabParamsLocked->SetValue(0); });
-        RunGuarded("unlocking the queue parameters", [&] { m_nodes.QueueParamsLocked->SetValue(0); });
+        RunGuarded("unlocking the grab parameters", [&] { SetParamsLocked(m_nodes.GrabParamsLocked, false); });
+        RunGuarded("unlocking the queue parameters", [&] { SetParamsLocked(m_nodes.QueueParamsLocked, false); });
     }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include <kovra/ThreadPriority.h>
 #include <kovra/WaitObjects.h>
@@ -32,6 +33,33 @@ GenericException CurrentAsGenericException(const char* activity) {
                                     __LINE__);
         });
 }
+
+/// Why the engine's thread wakes.
+enum class WakeReason { Stop, BufferAvailable, ResultAtGrabber };
+
+/// The objects that the engine's thread waits for, each with the reason that it stands for.
+class WakeSet {
+public:
+    void Add(const WaitObject& object, WakeReason reason) {
+        m_objects.Add(object);
+        m_reasons.push_back(reason);
+    }
+
+    WakeReason Wait() const {
+        unsigned int index = 0;
+        if (!m_objects.WaitForAny(WaitForever, &index)) {
+            GENICAM_THROW(RuntimeException, "Unexpected timeout in grab engine thread.");
+        }
+        if (index >= m_reasons.size()) {
+            GENICAM_THROW(RuntimeException, "Unexpected id of signaled wait object in grab engine thread.");
+        }
+        return m_reasons[index];
+    }
+
+private:
+    WaitObjects m_objects;
+    std::vector<WakeReason> m_reasons;
+};
 
 bool TrySetExactly(CIntegerParameter parameter, int64_t value) {
     if (!parameter.IsWritable()) {
@@ -261,27 +289,21 @@ void CGrabEngine::GrabEngineThreadProc() {
 }
 
 void CGrabEngine::MoveResultsUntilStopped() {
-    enum Reason : unsigned int { kStop, kBufferAvailable, kResultAtGrabber };
-
     // While no buffer may be queued, one that comes back need not wake this thread.
-    WaitObjects shortSet;
-    shortSet.Add(m_stopOrError);
-    WaitObjects fullSet = shortSet;
-    fullSet.Add(m_bufferAvailable);
-    shortSet.Add(m_grabber->GetWaitObject());
-    fullSet.Add(m_grabber->GetWaitObject());
+    WakeSet shortSet;
+    shortSet.Add(m_stopOrError, WakeReason::Stop);
+    shortSet.Add(m_grabber->GetWaitObject(), WakeReason::ResultAtGrabber);
+    WakeSet fullSet;
+    fullSet.Add(m_stopOrError, WakeReason::Stop);
+    fullSet.Add(m_bufferAvailable, WakeReason::BufferAvailable);
+    fullSet.Add(m_grabber->GetWaitObject(), WakeReason::ResultAtGrabber);
 
     for (;;) {
         const bool wantsBuffers = IsUpcoming() || MayQueue();
-        unsigned int index = 0;
-        if (!(wantsBuffers ? fullSet : shortSet).WaitForAny(WaitForever, &index)) {
-            GENICAM_THROW(RuntimeException, "Unexpected timeout in grab engine thread.");
-        }
-        switch (wantsBuffers || index == kStop ? index : index + 1) {
-            case kStop: return;
-            case kBufferAvailable: QueueBuffers(); break;
-            case kResultAtGrabber: MoveOneResult(); break;
-            default: GENICAM_THROW(RuntimeException, "Unexpected id of signaled wait object in grab engine thread.");
+        switch ((wantsBuffers ? fullSet : shortSet).Wait()) {
+            case WakeReason::Stop: return;
+            case WakeReason::BufferAvailable: QueueBuffers(); break;
+            case WakeReason::ResultAtGrabber: MoveOneResult(); break;
         }
     }
 }

@@ -35,6 +35,22 @@ private:
     std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
 };
 
+/// Where a signal lies in the array's wait set: a group of each camera's stop events, then one of their result events,
+/// then one of their camera events, each in the order of the cameras; the timer comes last.
+struct WaitSetLayout {
+    enum class Kind { GrabStop, GrabResult, CameraEvent, Timer };
+    struct Signal {
+        Kind kind;
+        /// Meaningless for the timer.
+        size_t camera;
+    };
+
+    Signal At(size_t index) const { return {static_cast<Kind>(index / cameras), index % cameras}; }
+
+    /// Not 0: an array waits only for cameras.
+    size_t cameras;
+};
+
 }  // namespace
 
 /// What a derived array may override is called through m_owner.
@@ -170,7 +186,7 @@ private:
         }
     }
 
-    /// The set holds each camera's stop event, then each one's result event, then their camera events, then the timer.
+    /// Lays the set out as WaitSetLayout says.
     void BeginWaitingForCameras() {
         // Asked before the lock is taken, so that a handler that runs under its camera's lock may stop the array.
         WaitObjects waitSet;
@@ -214,15 +230,16 @@ private:
     }
 
     Outcome WaitForResult(uint64_t grab, const Countdown& countdown, CGrabResultPtr& grabResult) {
-        const size_t size = m_cameras.size();
+        const WaitSetLayout layout{m_cameras.size()};
         while (const std::optional<unsigned int> index = WaitForSignal(grab, countdown)) {
-            if (*index == 3 * size) {
+            const WaitSetLayout::Signal signal = layout.At(*index);
+            if (signal.kind == WaitSetLayout::Kind::Timer) {
                 return Outcome::Timeout;
             }
-            if (*index < size) {
+            if (signal.kind == WaitSetLayout::Kind::GrabStop) {
                 return StopAfterCamera(grab);
             }
-            if (Poll(*index % size, grabResult)) {
+            if (Poll(signal.camera, grabResult)) {
                 return Outcome::Result;
             }
             // The timer comes last in the set, so a camera that keeps signalling would hide it.
