@@ -2,8 +2,8 @@
 
 #include <kovra/TlFactory.h>
 
+#include "camera/CameraDeviceLife.h"
 #include "camera/CameraLog.h"
-#include "camera/InstantCameraImpl.h"
 #include "camera/NodeAccess.h"
 
 namespace Kovra {
@@ -19,7 +19,7 @@ void DestroyAtFactory(IKovraDevice* device) {
 
 }  // namespace
 
-void CInstantCamera::CInstantCameraImpl::Attach(IKovraDevice* device, ECleanup cleanup) {
+void CameraDeviceLife::Attach(IKovraDevice* device, ECleanup cleanup) {
     CAMERA_LOG(Debug, &m_owner, "--> Attach [kovraDev=%zx][ECleanup=%u]", LogId(device),
                static_cast<unsigned int>(cleanup));
     Locked lock(m_lock);
@@ -45,7 +45,7 @@ void CInstantCamera::CInstantCameraImpl::Attach(IKovraDevice* device, ECleanup c
     CAMERA_LOG(Debug, &m_owner, "<-- Attach");
 }
 
-void CInstantCamera::CInstantCameraImpl::AttachNewDevice(IKovraDevice& device, ECleanup cleanup) {
+void CameraDeviceLife::AttachNewDevice(IKovraDevice& device, ECleanup cleanup) {
     TELL_CONFIGURATIONS(OnAttach, GoOn);
     // A handler may have attached a device since the former one went. Telling it again would start that over.
     if (m_device.IsAttached()) {
@@ -55,12 +55,13 @@ void CInstantCamera::CInstantCameraImpl::AttachNewDevice(IKovraDevice& device, E
         }
     }
     m_device.Hold(device, cleanup);
-    m_chunkEngine.SetDevice(&device);
+    SetChunkDevice(&device);
     CBooleanParameter(GetTLNodeMap(), kMigrationModeNode).TrySetValue(m_nodes.MigrationModeActive->GetValue());
 
     if (IsOpen()) {
         CAMERA_LOG(Notice, &m_owner, "The kovraDev %zx about to be attached is open, name=%s", LogId(&device),
                    NameOf(device).c_str());
+        // The camera's own undoing: nobody has been told of the device yet, so no override has anything to undo.
         RunOrUndo([&] { AdoptOpenDevice(); },
                   [&] {
                       TearDownDevice();
@@ -71,12 +72,7 @@ void CInstantCamera::CInstantCameraImpl::AttachNewDevice(IKovraDevice& device, E
                                  NameOf(device).c_str());
                   });
     }
-    RunGuarded("getting potentially often used nodes", [&] {
-        GenApi::INodeMap* const nodeMap = device.GetNodeMap();
-        m_triggerSoftware.Attach(nodeMap, "TriggerSoftware");
-        m_acquisitionStatus.Attach(nodeMap, "AcquisitionStatus");
-        m_acquisitionStatusSelector.Attach(nodeMap, "AcquisitionStatusSelector");
-    });
+    RunGuarded("getting potentially often used nodes", [&] { m_trigger.Attach(device.GetNodeMap()); });
 
     CAMERA_LOG(Notice, &m_owner, "kovraDev %zx attached, name=%s, [cleanupProcedure=%d]", LogId(&device),
                NameOf(device).c_str(), cleanup);
@@ -85,7 +81,7 @@ void CInstantCamera::CInstantCameraImpl::AttachNewDevice(IKovraDevice& device, E
 }
 
 /// Makes the camera's settings say how someone else has opened the device.
-void CInstantCamera::CInstantCameraImpl::AdoptOpenDevice() {
+void CameraDeviceLife::AdoptOpenDevice() {
     m_openReasons = kOpenedByClient;
     SetUpDevice();
     const AccessModeSet modes = m_device->GetAccessMode();
@@ -94,12 +90,13 @@ void CInstantCamera::CInstantCameraImpl::AdoptOpenDevice() {
     SetParamsLocked(m_nodes.AccessModeParamsLocked, true);
 }
 
-void CInstantCamera::CInstantCameraImpl::Open() {
+void CameraDeviceLife::Open() {
     CAMERA_LOG(Debug, &m_owner, "--> Open");
     Locked lock(m_lock);
     if (!CheckAttached().IsOpen()) {
         TELL_CONFIGURATIONS(OnOpen, Rethrow);
         IKovraDevice& device = CheckAttached();
+        // The camera's own undoing, for the same reason: nobody has been told that the device is open.
         RunOrUndo([&] { OpenDevice(); },
                   [&] {
                       TearDownDevice();
@@ -107,13 +104,14 @@ void CInstantCamera::CInstantCameraImpl::Open() {
                           RunGuarded("closing device because device open failed", [&] { device.Close(); });
                       }
                   });
+        // Handlers and a derived camera may have acted on the opening: the overridable Close undoes all of it.
         RunOrUndo([&] { TELL_CONFIGURATIONS(OnOpened, Rethrow); }, [&] { m_owner.Close(); });
     }
     m_openReasons |= kOpenedByClient;
     CAMERA_LOG(Debug, &m_owner, "<-- Open");
 }
 
-void CInstantCamera::CInstantCameraImpl::OpenDevice() {
+void CameraDeviceLife::OpenDevice() {
     SetParamsLocked(m_nodes.AccessModeParamsLocked, true);
     AccessModeSet modes = DeviceAccessMode_Stream;
     if (m_nodes.GrabCameraEvents->GetValue()) {
@@ -129,7 +127,7 @@ void CInstantCamera::CInstantCameraImpl::OpenDevice() {
     SetUpDevice();
 }
 
-void CInstantCamera::CInstantCameraImpl::SetUpDevice() {
+void CameraDeviceLife::SetUpDevice() {
     WatchForRemoval();
     if (IsNodeAvailable(m_device->GetNodeMap(), "EventSelector")) {
         m_eventEngine.CreateAdapter(*m_device.Get());
@@ -140,7 +138,7 @@ void CInstantCamera::CInstantCameraImpl::SetUpDevice() {
 
 /// Harmless where there is nothing to undo. It runs for a device that says it is closed, too: one that was unplugged or
 /// closed behind the camera's back still holds what the set-up gave it.
-void CInstantCamera::CInstantCameraImpl::TearDownDevice() {
+void CameraDeviceLife::TearDownDevice() {
     RunGuarded("detaching camera event callback adapter from nodemap", [&] { UnhookCameraEvents(); });
     m_eventEngine.ReleaseAdapter();
     StopWatchingForRemoval();
@@ -148,7 +146,7 @@ void CInstantCamera::CInstantCameraImpl::TearDownDevice() {
     RunGuarded("unlocking the access mode parameters", [&] { SetParamsLocked(m_nodes.AccessModeParamsLocked, false); });
 }
 
-void CInstantCamera::CInstantCameraImpl::Close() {
+void CameraDeviceLife::Close() {
     CAMERA_LOG(Debug, &m_owner, "--> Close");
     Locked lock(m_lock);
     StopGrabbingForCertain();
@@ -166,7 +164,7 @@ void CInstantCamera::CInstantCameraImpl::Close() {
     CAMERA_LOG(Debug, &m_owner, "<-- Close");
 }
 
-IKovraDevice* CInstantCamera::CInstantCameraImpl::DetachDevice() {
+IKovraDevice* CameraDeviceLife::DetachDevice() {
     CAMERA_LOG(Debug, &m_owner, "--> DetachDevice");
     Locked lock(m_lock);
     IKovraDevice* device = nullptr;
@@ -183,7 +181,7 @@ IKovraDevice* CInstantCamera::CInstantCameraImpl::DetachDevice() {
     return device;
 }
 
-void CInstantCamera::CInstantCameraImpl::DestroyDevice() {
+void CameraDeviceLife::DestroyDevice() {
     CAMERA_LOG(Debug, &m_owner, "--> DestroyDevice");
     Locked lock(m_lock);
     if (m_device.IsAttached()) {
@@ -204,7 +202,7 @@ void CInstantCamera::CInstantCameraImpl::DestroyDevice() {
 }
 
 /// Ends every use of the device, whatever state it or a handler has left the camera in, and answers it.
-IKovraDevice* CInstantCamera::CInstantCameraImpl::ReleaseDevice() {
+IKovraDevice* CameraDeviceLife::ReleaseDevice() {
     StopGrabbingForCertain();
     LogDeviceMapping("unwraps");
     TearDownDevice();
@@ -213,36 +211,15 @@ IKovraDevice* CInstantCamera::CInstantCameraImpl::ReleaseDevice() {
     return device;
 }
 
-void CInstantCamera::CInstantCameraImpl::ResetDeviceState() {
+void CameraDeviceLife::ResetDeviceState() {
     m_isDeviceRemoved = false;
-    m_hasStartedAcquisition = false;
-    m_grabStopped.Signal();
-    m_deviceClass = DeviceClass::NotDetermined;
-    m_sfncVersion.reset();
-    RunGuarded("resetting pointers to potentially often used nodes", [&] {
-        m_triggerSoftware.Release();
-        m_acquisitionStatus.Release();
-        m_acquisitionStatusSelector.Release();
-    });
-    RunGuarded("detaching from chunk parser", [&] { m_chunkEngine.SetDevice(nullptr); });
+    ForgetGrabs();
+    ForgetDevice();
+    RunGuarded("resetting pointers to potentially often used nodes", [&] { m_trigger.Release(); });
+    RunGuarded("detaching from chunk parser", [&] { SetChunkDevice(nullptr); });
 }
 
-/// Gives a derived camera its say, but does not depend on it.
-void CInstantCamera::CInstantCameraImpl::StopGrabbingForCertain() {
-    if (m_grabEngine.IsGrabbing()) {
-        RunGuarded("calling StopGrabbing", [&] { m_owner.StopGrabbing(); });
-    }
-    if (m_grabEngine.IsGrabbing()) {
-        StopGrabbing();
-    }
-    // A handler that starts a new grab whenever one stops has had its turn.
-    if (m_grabEngine.IsGrabbing()) {
-        StopEngines();
-        UnlockGrabParameters();
-    }
-}
-
-void CInstantCamera::CInstantCameraImpl::LogDeviceMapping(const char* relation) {
+void CameraDeviceLife::LogDeviceMapping(const char* relation) {
     CAMERA_LOG(Notice, &m_owner, "[kovraDev=%zx][_map_=Camera %s kovraDev]", LogId(m_device.Get()), relation);
 }
 

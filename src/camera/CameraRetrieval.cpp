@@ -3,8 +3,8 @@
 
 #include <utility>
 
+#include "camera/CameraGrabbing.h"
 #include "camera/CameraLog.h"
-#include "camera/InstantCameraImpl.h"
 #include "imagedata/GrabResultPtrImpl.h"
 
 namespace Kovra {
@@ -16,8 +16,7 @@ struct EndWaiting {
 
 }  // namespace
 
-bool CInstantCamera::CInstantCameraImpl::RetrieveResult(unsigned int timeoutMs, CGrabResultPtr& grabResult,
-                                                        ETimeoutHandling handling) {
+bool CameraGrabbing::RetrieveResult(unsigned int timeoutMs, CGrabResultPtr& grabResult, ETimeoutHandling handling) {
     // First, because its buffer may be the only one to grab the next image into.
     grabResult.Release();
     const std::shared_ptr<Grab> grab = BeginWaiting();
@@ -44,7 +43,7 @@ bool CInstantCamera::CInstantCameraImpl::RetrieveResult(unsigned int timeoutMs, 
 }
 
 /// Makes this thread the one that waits for the present grab. Empty if there is none.
-std::shared_ptr<Grab> CInstantCamera::CInstantCameraImpl::BeginWaiting() {
+std::shared_ptr<Grab> CameraGrabbing::BeginWaiting() {
     Locked lock(m_lock);
     if (!m_grabEngine.IsGrabbing() || IsLoopOfEarlierGrab()) {
         return nullptr;
@@ -57,10 +56,10 @@ std::shared_ptr<Grab> CInstantCamera::CInstantCameraImpl::BeginWaiting() {
     return m_grab;
 }
 
-Grab::Outcome CInstantCamera::CInstantCameraImpl::WaitForOutcome(Grab& grab, unsigned int timeoutMs) {
+Grab::Outcome CameraGrabbing::WaitForOutcome(Grab& grab, unsigned int timeoutMs) {
     const auto pumpCameraEvents = [&] {
         if (grab.hasCameraEvents) {
-            ProcessCameraEvents();
+            DeliverCameraEvents();
         }
     };
 
@@ -86,13 +85,13 @@ Grab::Outcome CInstantCamera::CInstantCameraImpl::WaitForOutcome(Grab& grab, uns
     return static_cast<Grab::Outcome>(outcome);
 }
 
-void CInstantCamera::CInstantCameraImpl::ProcessCameraEvents() {
+void CameraGrabbing::DeliverCameraEvents() {
     Locked lock(m_lock);
     m_eventEngine.DeliverPendingEvents();
 }
 
-void CInstantCamera::CInstantCameraImpl::TakeResult(Grab& grab, Grab::Outcome outcome, unsigned int timeoutMs,
-                                                    ETimeoutHandling handling, CGrabResultPtr& grabResult) {
+void CameraGrabbing::TakeResult(Grab& grab, Grab::Outcome outcome, unsigned int timeoutMs, ETimeoutHandling handling,
+                                CGrabResultPtr& grabResult) {
     Locked lock(m_lock);
     if (outcome == Grab::kStopOrError) {
         RethrowGrabEngineError(grab);
@@ -105,7 +104,7 @@ void CInstantCamera::CInstantCameraImpl::TakeResult(Grab& grab, Grab::Outcome ou
     }
 }
 
-void CInstantCamera::CInstantCameraImpl::FillResult(Grab& grab, CGrabResultPtr& grabResult) {
+void CameraGrabbing::FillResult(Grab& grab, CGrabResultPtr& grabResult) {
     std::shared_ptr<CGrabResultData> result = m_results->GetItem();
     if (!result) {
         ThrowNoResultAvailable();
@@ -132,7 +131,7 @@ void CInstantCamera::CInstantCameraImpl::FillResult(Grab& grab, CGrabResultPtr& 
     m_chunkEngine.CompleteResult(data);
 }
 
-void CInstantCamera::CInstantCameraImpl::ThrowNoResultAvailable() {
+void CameraGrabbing::ThrowNoResultAvailable() {
     if (m_chunkEngine.HasParserPerResult()) {
         GENICAM_THROW(RuntimeException,
                       "Cannot retrieve grab result. The maximum number of available grab results has been reached. "
@@ -144,7 +143,7 @@ void CInstantCamera::CInstantCameraImpl::ThrowNoResultAvailable() {
                   GetMaxNumGrabResults());
 }
 
-void CInstantCamera::CInstantCameraImpl::HandleTimeout(unsigned int timeoutMs, ETimeoutHandling handling) {
+void CameraGrabbing::HandleTimeout(unsigned int timeoutMs, ETimeoutHandling handling) {
     if (timeoutMs != 0) {
         CAMERA_LOG(Info, &m_owner, "Grab timed out. [timeout=%u][queued_buffers=%zu]", timeoutMs,
                    m_grabEngine.GetQueuedCount());
@@ -164,8 +163,16 @@ void CInstantCamera::CInstantCameraImpl::HandleTimeout(unsigned int timeoutMs, E
                   "started or has been stopped.");
 }
 
+void CameraGrabbing::NotifyOnGrabError(const char* message) {
+    // A client that retrieves learns of the failure from the exception that follows.
+    if (IsOnGrabLoopThread()) {
+        CAMERA_LOG(Error, &m_owner, "OnGrabError msg=%s", message);
+    }
+    TellGrabError(message);
+}
+
 /// If the engine has failed in this grab, ends the grab and throws what it failed with.
-void CInstantCamera::CInstantCameraImpl::RethrowGrabEngineError(const Grab& grab) {
+void CameraGrabbing::RethrowGrabEngineError(const Grab& grab) {
     const std::optional<GenericException> error = m_grab.get() == &grab ? m_grabEngine.GetError() : std::nullopt;
     if (error) {
         NotifyOnGrabError(error->GetDescription());

@@ -1,43 +1,14 @@
-// What a camera answers about itself and its device, and the client's values that it keeps.
+#include "camera/DeviceQueries.h"
 
-#include <optional>
-#include <string>
 #include <string_view>
 
 #include <kovra/DeviceClass.h>
+#include <kovra/EventGrabber.h>
 #include <kovra/IntegerParameter.h>
-
-#include "camera/CameraLog.h"
-#include "camera/InstantCameraImpl.h"
-#include "runtime/CurrentException.h"
+#include <kovra/StreamGrabber.h>
 
 namespace Kovra {
 namespace {
-
-/// Runs when the camera and the last buffer have let go of a factory, which may be after the camera has gone.
-struct CBufferFactoryDeallocator {
-    void operator()(IBufferFactory* factory) const noexcept {
-        if (!destroy) {
-            return;
-        }
-        const size_t id = LogId(factory);
-        CAMERA_LOG(Notice, camera, "DestroyBufferFactory [factory=%zx]", id);
-        try {
-            factory->DestroyBufferFactory();
-        } catch (...) {
-            if (const std::optional<std::string> text = CurrentExceptionText()) {
-                CAMERA_LOG(Error, camera, "Exception caught while DestroyBufferFactory is called [factory=%zx][msg=%s]",
-                           id, text->c_str());
-            } else {
-                CAMERA_LOG(Error, camera, "Unknown exception caught while DestroyBufferFactory is called [factory=%zx]",
-                           id);
-            }
-        }
-    }
-
-    bool destroy;
-    const void* camera;
-};
 
 VersionInfo ReadSfncVersion(GenApi::INodeMap* nodeMap) {
     if (!CIntegerParameter(nodeMap, "DeviceSFNCVersionMajor").IsValid()) {
@@ -55,7 +26,7 @@ VersionInfo ReadSfncVersion(GenApi::INodeMap* nodeMap) {
 
 }  // namespace
 
-IKovraDevice& CInstantCamera::CInstantCameraImpl::CheckAttached() {
+IKovraDevice& DeviceQueries::CheckAttached() {
     if (!m_device.IsAttached()) {
         GENICAM_THROW(RuntimeException, "No device attached.");
     }
@@ -65,44 +36,34 @@ IKovraDevice& CInstantCamera::CInstantCameraImpl::CheckAttached() {
     return *m_device.Get();
 }
 
-IKovraDevice& CInstantCamera::CInstantCameraImpl::GetDevice() {
+IKovraDevice& DeviceQueries::GetDevice() {
     Locked lock(m_lock);
     return CheckAttached();
 }
 
-bool CInstantCamera::CInstantCameraImpl::IsKovraDeviceAttached() {
+bool DeviceQueries::IsKovraDeviceAttached() {
     Locked lock(m_lock);
     return m_device.IsAttached();
 }
 
-bool CInstantCamera::CInstantCameraImpl::HasOwnership() {
+bool DeviceQueries::HasOwnership() {
     Locked lock(m_lock);
     return m_device.IsOwned();
 }
 
-bool CInstantCamera::CInstantCameraImpl::IsOpen() {
+bool DeviceQueries::IsOpen() {
     Locked lock(m_lock);
     bool isOpen = false;
     RunGuarded("checking device is open in IsOpen", [&] { isOpen = m_device.IsAttached() && m_device->IsOpen(); });
     return isOpen;
 }
 
-bool CInstantCamera::CInstantCameraImpl::IsGrabbing() {
-    Locked lock(m_lock);
-    return m_grabEngine.IsGrabbing();
-}
-
-size_t CInstantCamera::CInstantCameraImpl::GetQueuedBufferCount() {
-    Locked lock(m_lock);
-    return m_grabEngine.GetQueuedCount();
-}
-
-const CDeviceInfo& CInstantCamera::CInstantCameraImpl::GetDeviceInfo() {
+const CDeviceInfo& DeviceQueries::GetDeviceInfo() {
     Locked lock(m_lock);
     return m_device.IsAttached() ? m_device->GetDeviceInfo() : m_emptyDeviceInfo;
 }
 
-auto CInstantCamera::CInstantCameraImpl::GetDeviceClass() -> DeviceClass {
+auto DeviceQueries::GetDeviceClass() -> DeviceClass {
     if (const DeviceClass known = m_deviceClass; known != DeviceClass::NotDetermined) {
         return known;
     }
@@ -118,7 +79,7 @@ auto CInstantCamera::CInstantCameraImpl::GetDeviceClass() -> DeviceClass {
     return m_deviceClass;
 }
 
-bool CInstantCamera::CInstantCameraImpl::IsCxp() {
+bool DeviceQueries::IsCxp() {
     if (GetDeviceClass() != DeviceClass::GenTl) {
         return false;
     }
@@ -126,7 +87,12 @@ bool CInstantCamera::CInstantCameraImpl::IsCxp() {
     return m_owner.GetDeviceInfo().GetTLType() == "CXP";
 }
 
-VersionInfo CInstantCamera::CInstantCameraImpl::GetSfncVersion() {
+void DeviceQueries::ForgetDevice() {
+    m_deviceClass = DeviceClass::NotDetermined;
+    m_sfncVersion.reset();
+}
+
+VersionInfo DeviceQueries::GetSfncVersion() {
     Locked lock(m_lock);
     IKovraDevice& device = CheckAttached();
     if (!m_sfncVersion) {
@@ -135,82 +101,54 @@ VersionInfo CInstantCamera::CInstantCameraImpl::GetSfncVersion() {
     return *m_sfncVersion;
 }
 
-GenApi::INodeMap& CInstantCamera::CInstantCameraImpl::GetEmptyNodeMap() {
+GenApi::INodeMap& DeviceQueries::GetEmptyNodeMap() {
     std::call_once(m_emptyNodeMapMade, [&] { m_emptyNodeMap.Reset(GenApi::CNodeMapFactory::CreateEmptyNodeMap()); });
     return *m_emptyNodeMap;
 }
 
-GenApi::INodeMap& CInstantCamera::CInstantCameraImpl::OrEmpty(GenApi::INodeMap* nodeMap) {
+GenApi::INodeMap& DeviceQueries::OrEmpty(GenApi::INodeMap* nodeMap) {
     return nodeMap != nullptr ? *nodeMap : GetEmptyNodeMap();
 }
 
-GenApi::INodeMap& CInstantCamera::CInstantCameraImpl::GetNodeMap() {
+GenApi::INodeMap& DeviceQueries::GetNodeMap() {
     Locked lock(m_lock);
     return OrEmpty(CheckAttached().GetNodeMap());
 }
 
-GenApi::INodeMap& CInstantCamera::CInstantCameraImpl::GetTLNodeMap() {
+GenApi::INodeMap& DeviceQueries::GetTLNodeMap() {
     Locked lock(m_lock);
     return OrEmpty(CheckAttached().GetTLNodeMap());
 }
 
-GenApi::INodeMap& CInstantCamera::CInstantCameraImpl::GetStreamGrabberNodeMap() {
+GenApi::INodeMap& DeviceQueries::GetStreamGrabberNodeMap() {
     Locked lock(m_lock);
     IStreamGrabber* grabber = CheckOpen("Cannot get the stream grabber from a closed device.").GetStreamGrabber(0);
     return OrEmpty(grabber != nullptr ? grabber->GetNodeMap() : nullptr);
 }
 
-GenApi::INodeMap& CInstantCamera::CInstantCameraImpl::GetEventGrabberNodeMap() {
+GenApi::INodeMap& DeviceQueries::GetEventGrabberNodeMap() {
     Locked lock(m_lock);
     IEventGrabber* grabber = CheckOpen("Cannot get the event grabber from a closed device.").GetEventGrabber();
     return OrEmpty(grabber != nullptr ? grabber->GetNodeMap() : nullptr);
 }
 
-GenApi::INodeMap& CInstantCamera::CInstantCameraImpl::GetInstantCameraNodeMap() {
+GenApi::INodeMap& DeviceQueries::GetInstantCameraNodeMap() {
     Locked lock(m_lock);
     return *m_nodes;
 }
 
-const WaitObject& CInstantCamera::CInstantCameraImpl::GetCameraEventWaitObject() {
+const WaitObject& DeviceQueries::GetCameraEventWaitObject() {
     Locked lock(m_lock);
     const IEventGrabber* grabber = CheckOpen("The device is not open.").GetEventGrabber();
     return grabber != nullptr ? grabber->GetWaitObject() : m_neverSignalled;
 }
 
-IKovraDevice& CInstantCamera::CInstantCameraImpl::CheckOpen(const char* messageIfClosed) {
+IKovraDevice& DeviceQueries::CheckOpen(const char* messageIfClosed) {
     IKovraDevice& device = CheckAttached();
     if (!IsOpen()) {
         GENICAM_THROW(RuntimeException, "%s", messageIfClosed);
     }
     return device;
-}
-
-void CInstantCamera::CInstantCameraImpl::SetCameraContext(intptr_t context) {
-    Locked lock(m_lock);
-    m_cameraContext = context;
-}
-
-intptr_t CInstantCamera::CInstantCameraImpl::GetCameraContext() {
-    Locked lock(m_lock);
-    return m_cameraContext;
-}
-
-void CInstantCamera::CInstantCameraImpl::SetBufferFactory(IBufferFactory* factory, ECleanup cleanup) {
-    Locked lock(m_lock);
-    // Letting go of the present factory must not destroy it when it is also the new one.
-    if (factory != m_bufferFactory.get()) {
-        m_bufferFactory.reset();
-    }
-    if (factory == nullptr) {
-        return;
-    }
-    CAMERA_LOG(Notice, &m_owner, "Setting buffer factory [factory=%zx]", LogId(factory));
-    const CBufferFactoryDeallocator deallocator{cleanup == Cleanup_Destroy, &m_owner};
-    if (m_bufferFactory) {
-        *std::get_deleter<CBufferFactoryDeallocator>(m_bufferFactory) = deallocator;
-    } else {
-        m_bufferFactory.reset(factory, deallocator);
-    }
 }
 
 }  // namespace Kovra
