@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include <genicam/LockRules.h>
 #include <kovra/InstantCamera.h>
 
 #include "camera/AttachedDevice.h"
@@ -31,11 +32,12 @@ protected:
     CameraCore& operator=(const CameraCore&) = delete;
 
     CInstantCamera& m_owner;
+    // Guards itself: its nodes take the map's lock, which is the camera lock unless the client has set its own.
     CInstantCameraNodeMapPtr m_nodes;
     CameraLock m_lock{m_nodes->GetLock()};
 
-    AttachedDevice m_device;
-    uint32_t m_openReasons = 0;
+    AttachedDevice m_device KOVRA_GUARDED_BY(m_lock);
+    uint32_t m_openReasons KOVRA_GUARDED_BY(m_lock) = 0;
     // Set by the transport layer's thread.
     std::atomic<bool> m_isDeviceRemoved = false;
     std::atomic<bool> m_isDestroying = false;

@@ -62,8 +62,8 @@ void CameraDeviceLife::AttachNewDevice(IKovraDevice& device, ECleanup cleanup) {
         CAMERA_LOG(Notice, &m_owner, "The kovraDev %zx about to be attached is open, name=%s", LogId(&device),
                    NameOf(device).c_str());
         // The camera's own undoing: nobody has been told of the device yet, so no override has anything to undo.
-        RunOrUndo([&] { AdoptOpenDevice(); },
-                  [&] {
+        RunOrUndo([&]() KOVRA_REQUIRES(m_lock) { AdoptOpenDevice(); },
+                  [&]() KOVRA_REQUIRES(m_lock) {
                       TearDownDevice();
                       // The caller still has the device, and learns of the failure.
                       m_device.LetGo();
@@ -72,7 +72,8 @@ void CameraDeviceLife::AttachNewDevice(IKovraDevice& device, ECleanup cleanup) {
                                  NameOf(device).c_str());
                   });
     }
-    RunGuarded("getting potentially often used nodes", [&] { m_trigger.Attach(device.GetNodeMap()); });
+    RunGuarded("getting potentially often used nodes",
+               [&]() KOVRA_REQUIRES(m_lock) { m_trigger.Attach(device.GetNodeMap()); });
 
     CAMERA_LOG(Notice, &m_owner, "kovraDev %zx attached, name=%s, [cleanupProcedure=%d]", LogId(&device),
                NameOf(device).c_str(), cleanup);
@@ -97,15 +98,15 @@ void CameraDeviceLife::Open() {
         TELL_CONFIGURATIONS(OnOpen, Rethrow);
         IKovraDevice& device = CheckAttached();
         // The camera's own undoing, for the same reason: nobody has been told that the device is open.
-        RunOrUndo([&] { OpenDevice(); },
-                  [&] {
+        RunOrUndo([&]() KOVRA_REQUIRES(m_lock) { OpenDevice(); },
+                  [&]() KOVRA_REQUIRES(m_lock) {
                       TearDownDevice();
                       if (IsOpen()) {
                           RunGuarded("closing device because device open failed", [&] { device.Close(); });
                       }
                   });
         // Handlers and a derived camera may have acted on the opening: the overridable Close undoes all of it.
-        RunOrUndo([&] { TELL_CONFIGURATIONS(OnOpened, Rethrow); }, [&] { m_owner.Close(); });
+        RunOrUndo([&]() KOVRA_REQUIRES(m_lock) { TELL_CONFIGURATIONS(OnOpened, Rethrow); }, [&] { m_owner.Close(); });
     }
     m_openReasons |= kOpenedByClient;
     CAMERA_LOG(Debug, &m_owner, "<-- Open");
@@ -139,7 +140,8 @@ void CameraDeviceLife::SetUpDevice() {
 /// Harmless where there is nothing to undo. It runs for a device that says it is closed, too: one that was unplugged or
 /// closed behind the camera's back still holds what the set-up gave it.
 void CameraDeviceLife::TearDownDevice() {
-    RunGuarded("detaching camera event callback adapter from nodemap", [&] { UnhookCameraEvents(); });
+    RunGuarded("detaching camera event callback adapter from nodemap",
+               [&]() KOVRA_REQUIRES(m_lock) { UnhookCameraEvents(); });
     m_eventEngine.ReleaseAdapter();
     StopWatchingForRemoval();
     m_openReasons = 0;
@@ -155,7 +157,7 @@ void CameraDeviceLife::Close() {
         StopGrabbingForCertain();
         TearDownDevice();
         if (m_device.IsAttached()) {
-            RunGuarded("closing the device", [&] { m_device->Close(); });
+            RunGuarded("closing the device", [&]() KOVRA_REQUIRES(m_lock) { m_device->Close(); });
         }
         TELL_CONFIGURATIONS(OnClosed, GoOn);
     } else if (m_device.IsAttached()) {
@@ -215,7 +217,8 @@ void CameraDeviceLife::ResetDeviceState() {
     m_isDeviceRemoved = false;
     ForgetGrabs();
     ForgetDevice();
-    RunGuarded("resetting pointers to potentially often used nodes", [&] { m_trigger.Release(); });
+    RunGuarded("resetting pointers to potentially often used nodes",
+               [&]() KOVRA_REQUIRES(m_lock) { m_trigger.Release(); });
     RunGuarded("detaching from chunk parser", [&] { SetChunkDevice(nullptr); });
 }
 

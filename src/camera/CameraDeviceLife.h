@@ -43,31 +43,33 @@ public:
 protected:
     using CameraGrabbing::CameraGrabbing;
 
-    void JoinDeviceRemovalThread();  // Without the lock.
+    void JoinDeviceRemovalThread() KOVRA_EXCLUDES(m_lock);
 
 private:
     // CameraDevice.cpp
-    void AttachNewDevice(IKovraDevice& device, ECleanup cleanup);
-    void AdoptOpenDevice();
-    void OpenDevice();
-    void SetUpDevice();
-    void TearDownDevice();
-    IKovraDevice* ReleaseDevice();
-    void ResetDeviceState();
-    void LogDeviceMapping(const char* relation);
+    void AttachNewDevice(IKovraDevice& device, ECleanup cleanup) KOVRA_REQUIRES(m_lock);
+    void AdoptOpenDevice() KOVRA_REQUIRES(m_lock);
+    void OpenDevice() KOVRA_REQUIRES(m_lock);
+    void SetUpDevice() KOVRA_REQUIRES(m_lock);
+    void TearDownDevice() KOVRA_REQUIRES(m_lock);
+    IKovraDevice* ReleaseDevice() KOVRA_REQUIRES(m_lock);
+    void ResetDeviceState() KOVRA_REQUIRES(m_lock);
+    void LogDeviceMapping(const char* relation) KOVRA_REQUIRES(m_lock);
 
     // CameraRemoval.cpp
-    void WatchForRemoval();
-    void StopWatchingForRemoval();
-    void OnDeviceRemoved(IKovraDevice* device);  // Without the lock.
-    void StartDeviceRemovalThread();
-    void DeviceRemovalForwardingThreadProc(const WaitObjects& events);  // Without the lock.
+    void WatchForRemoval() KOVRA_REQUIRES(m_lock);
+    void StopWatchingForRemoval() KOVRA_REQUIRES(m_lock);
+    /// On the transport layer's thread, which must not wait for the camera lock.
+    void OnDeviceRemoved(IKovraDevice* device);
+    void StartDeviceRemovalThread() KOVRA_REQUIRES(m_lock);
+    void DeviceRemovalForwardingThreadProc(const WaitObjects& events) KOVRA_EXCLUDES(m_lock);
 
-    SoftwareTrigger m_trigger;
-    RemovalCallbackHandle m_removalCallback = 0;
+    SoftwareTrigger m_trigger KOVRA_GUARDED_BY(m_lock);
+    RemovalCallbackHandle m_removalCallback KOVRA_GUARDED_BY(m_lock) = 0;
+    // Any thread may signal and wait on these.
     WaitObjectEx m_removalEvent = WaitObjectEx::Create(false);
     WaitObjectEx m_removalThreadStop = WaitObjectEx::Create(false);
-    std::thread m_removalThread;
+    std::thread m_removalThread KOVRA_GUARDED_BY(m_lock);
 };
 
 }  // namespace Kovra

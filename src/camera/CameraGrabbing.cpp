@@ -15,8 +15,9 @@
 namespace Kovra {
 namespace {
 
+/// Unchecked, as RunOrUndo is: it only runs \p step, which states the locks that it needs.
 template <class Step>
-void TranslateStandardExceptions(Step step) {
+KOVRA_NO_LOCK_RULES void TranslateStandardExceptions(Step step) {
     try {
         step();
     } catch (const std::bad_alloc& e) {
@@ -74,12 +75,14 @@ void CameraGrabbing::StartGrabbing(size_t maxImages, EGrabStrategy strategy, boo
     // Each undoing matches how far the news has gone: once the grab has been announced as started, the overridable
     // StopGrabbing ends it; before that, only the camera's own locking of the settings is to be undone.
     RunOrUndo(
-        [&] {
+        [&]() KOVRA_REQUIRES(m_lock) {
             TELL_CONFIGURATIONS(OnGrabStart, Rethrow);
-            TranslateStandardExceptions([&] { StartEngines(maxImages, strategy, useGrabLoopThread); });
-            RunOrUndo([&] { TELL_CONFIGURATIONS(OnGrabStarted, Rethrow); }, [&] { m_owner.StopGrabbing(); });
+            TranslateStandardExceptions(
+                [&]() KOVRA_REQUIRES(m_lock) { StartEngines(maxImages, strategy, useGrabLoopThread); });
+            RunOrUndo([&]() KOVRA_REQUIRES(m_lock) { TELL_CONFIGURATIONS(OnGrabStarted, Rethrow); },
+                      [&] { m_owner.StopGrabbing(); });
         },
-        [&] { UnlockGrabParameters(); });
+        [&]() KOVRA_REQUIRES(m_lock) { UnlockGrabParameters(); });
     if (m_grabEngine.IsGrabbing()) {
         m_grabStopped.Reset();
     }
@@ -135,7 +138,7 @@ void CameraGrabbing::StartEngines(size_t maxImages, EGrabStrategy strategy, bool
     m_grabEngine.Start(grabber, settings);
     m_grab = std::move(grab);
     RunOrUndo(
-        [&] {
+        [&]() KOVRA_REQUIRES(m_lock) {
             if (events && IsNodeAvailable(device.GetNodeMap(), "EventSelector")) {
                 m_eventEngine.Start(device.GetEventGrabber());
             }
@@ -196,12 +199,18 @@ void CameraGrabbing::StartAcquisition() {
 }
 
 void CameraGrabbing::StopAcquisition() {
-    if (GenApi::INodeMap* const nodeMap = m_device->GetNodeMap()) {
+    if (GenApi::INodeMap* const nodeMap = GetDeviceNodeMapWhileGrabbing()) {
         const GenApi::AutoLock lock(nodeMap->GetLock());
         if (std::exchange(m_hasStartedAcquisition, false)) {
             CCommandParameter(nodeMap, "AcquisitionStop").TryExecute();
         }
     }
+}
+
+/// The engine's thread reads the device without the camera lock: the device is let go only after the grab has
+/// stopped, and stopping joins that thread.
+KOVRA_NO_LOCK_RULES GenApi::INodeMap* CameraGrabbing::GetDeviceNodeMapWhileGrabbing() const {
+    return m_device->GetNodeMap();
 }
 
 void CameraGrabbing::OnMaxImagesRetrieved() {
@@ -229,7 +238,7 @@ void CameraGrabbing::StopEngines() {
     RunGuarded("executing acquisition stop", [&] { StopAcquisition(); });
     m_chunkEngine.Stop();
     m_grabEngine.Stop();
-    RunGuarded("releasing allocated grab results", [&] { m_results->SetMaxSize(0); });
+    RunGuarded("releasing allocated grab results", [&]() KOVRA_REQUIRES(m_lock) { m_results->SetMaxSize(0); });
     m_eventEngine.Stop();
     m_grabStopped.Signal();
 }
@@ -253,7 +262,6 @@ void CameraGrabbing::UnlockGrabParameters() {
 }
 
 void CameraGrabbing::StopIfRunning(const Grab& grab) {
-    Locked lock(m_lock);
     if (IsRunning(grab)) {
         m_owner.StopGrabbing();
     }

@@ -35,7 +35,7 @@ public:
     void SetBufferFactory(IBufferFactory* factory, ECleanup cleanup);
 
     // These take no lock.
-    const WaitObject& GetGrabResultWaitObject() { return m_grabEngine.GetResultReadyEvent(); }
+    const WaitObject& GetGrabResultWaitObject() { return m_resultReady; }
     const WaitObject& GetGrabStopWaitObject() { return m_grabStopped; }
     CChunkParsingEngine& GetChunkEngine() { return m_chunkEngine; }
 
@@ -44,7 +44,7 @@ protected:
     CameraGrabbing(CInstantCamera& owner, std::function<CGrabResultData*()> createResult);
 
     /// Ends the grab whatever a derived camera or a handler does meanwhile.
-    void StopGrabbingForCertain();
+    void StopGrabbingForCertain() KOVRA_REQUIRES(m_lock);
     /// Gives the chunk parser the device that is attached, or null.
     void SetChunkDevice(IKovraDevice* device);
     /// Forgets the grabs of the device that goes.
@@ -52,7 +52,7 @@ protected:
     void ApplyStaticPoolSize();  // Under the lock of the own node map, at least.
 
     // The device's life gives it the device's event adapter.
-    CEventGrabEngine m_eventEngine;
+    CEventGrabEngine m_eventEngine KOVRA_GUARDED_BY(m_lock);
 
 private:
     struct GrabLoopThread;
@@ -60,55 +60,67 @@ private:
     // Starting and stopping: CameraGrabbing.cpp.
     void InitializePriorities();
     int GetDefaultGrabEnginePriority();
-    void CheckMayStart(size_t maxImages, EGrabStrategy strategy, bool allowMaxImagesZero);
-    void OpenForGrabbing();
-    void StartEngines(size_t maxImages, EGrabStrategy strategy, bool useGrabLoopThread);
-    GrabEngineSettings ReadGrabEngineSettings(IStreamGrabber* grabber, size_t maxImages, EGrabStrategy strategy);
+    void CheckMayStart(size_t maxImages, EGrabStrategy strategy, bool allowMaxImagesZero) KOVRA_REQUIRES(m_lock);
+    void OpenForGrabbing() KOVRA_REQUIRES(m_lock);
+    void StartEngines(size_t maxImages, EGrabStrategy strategy, bool useGrabLoopThread) KOVRA_REQUIRES(m_lock);
+    GrabEngineSettings ReadGrabEngineSettings(IStreamGrabber* grabber, size_t maxImages, EGrabStrategy strategy)
+        KOVRA_REQUIRES(m_lock);
     size_t GetMaxNumGrabResults();
     CacheMode GetBufferHandlingMode();
-    void StartAcquisition();
-    void StopAcquisition();  // Also on the engine's thread, without the lock.
+    void StartAcquisition() KOVRA_REQUIRES(m_lock);
+    /// Also on the engine's thread, without the camera lock.
+    void StopAcquisition();
+    GenApi::INodeMap* GetDeviceNodeMapWhileGrabbing() const;
     void OnMaxImagesRetrieved() override;
-    void StopEngines();
-    void CloseIfOpenedForGrabbing();
-    void UnlockGrabParameters();
-    bool IsRunning(const Grab& grab) const { return m_grab.get() == &grab && m_grabEngine.IsGrabbing(); }
-    void StopIfRunning(const Grab& grab);  // Takes the lock.
+    void StopEngines() KOVRA_REQUIRES(m_lock);
+    void CloseIfOpenedForGrabbing() KOVRA_REQUIRES(m_lock);
+    void UnlockGrabParameters() KOVRA_REQUIRES(m_lock);
+    bool IsRunning(const Grab& grab) const KOVRA_REQUIRES(m_lock) {
+        return m_grab.get() == &grab && m_grabEngine.IsGrabbing();
+    }
+    void StopIfRunning(const Grab& grab) KOVRA_REQUIRES(m_lock);
 
     // Retrieving: CameraRetrieval.cpp.
-    std::shared_ptr<Grab> BeginWaiting();                              // Takes the lock.
-    Grab::Outcome WaitForOutcome(Grab& grab, unsigned int timeoutMs);  // Without the lock.
+    std::shared_ptr<Grab> BeginWaiting() KOVRA_EXCLUDES(m_lock);
+    Grab::Outcome WaitForOutcome(Grab& grab, unsigned int timeoutMs) KOVRA_EXCLUDES(m_lock);
     void TakeResult(Grab& grab, Grab::Outcome outcome, unsigned int timeoutMs, ETimeoutHandling handling,
-                    CGrabResultPtr& grabResult);  // Takes the lock.
-    void FillResult(Grab& grab, CGrabResultPtr& grabResult);
-    void HandleTimeout(unsigned int timeoutMs, ETimeoutHandling handling);
-    [[noreturn]] void ThrowNoResultAvailable();
-    void RethrowGrabEngineError(const Grab& grab);
-    void NotifyOnGrabError(const char* message);
+                    CGrabResultPtr& grabResult) KOVRA_EXCLUDES(m_lock);
+    void FillResult(Grab& grab, CGrabResultPtr& grabResult) KOVRA_REQUIRES(m_lock);
+    void HandleTimeout(unsigned int timeoutMs, ETimeoutHandling handling) KOVRA_REQUIRES(m_lock);
+    [[noreturn]] void ThrowNoResultAvailable() KOVRA_REQUIRES(m_lock);
+    void RethrowGrabEngineError(const Grab& grab) KOVRA_REQUIRES(m_lock);
+    void NotifyOnGrabError(const char* message) KOVRA_REQUIRES(m_lock);
 
     // The grab loop: CameraGrabLoop.cpp.
-    void StartGrabLoopThread();
-    void GrabLoopThreadProc(const Grab& grab);  // Without the lock, as the next two.
-    unsigned int PrepareGrabLoopThread();
-    void HandleGrabLoopError(const Grab& grab);
+    void StartGrabLoopThread() KOVRA_REQUIRES(m_lock);
+    void GrabLoopThreadProc(const Grab& grab) KOVRA_EXCLUDES(m_lock);
+    unsigned int PrepareGrabLoopThread() KOVRA_EXCLUDES(m_lock);
+    void HandleGrabLoopError(const Grab& grab) KOVRA_EXCLUDES(m_lock);
     bool IsOnGrabLoopThread() const;
-    bool IsLoopOfEarlierGrab() const;
+    bool IsLoopOfEarlierGrab() const KOVRA_REQUIRES(m_lock);
 
     const std::function<CGrabResultData*()> m_createResult;
-    CGrabEngine m_grabEngine{&m_owner, *this};
+    CGrabEngine m_grabEngine KOVRA_GUARDED_BY(m_lock){&m_owner, *this};
+    // The engine's, for the engine's life: waiting on it needs no lock.
+    const WaitObject& m_resultReady = m_grabEngine.GetResultReadyEvent();
+    // Reads the engine's counts, which the engine guards, for any thread.
     CInstantCameraQueuePort m_queuePort{m_grabEngine};
+    // Called under the camera lock, but for the pool size, which comes under the own node map's lock and is guarded
+    // by the engine's own.
     CChunkParsingEngine m_chunkEngine;
-    CReusableGrabResultDataProvider m_results{{}, CacheMode::BoundedFifo};
-    std::shared_ptr<IBufferFactory> m_bufferFactory;
-    intptr_t m_cameraContext = 0;
+    CReusableGrabResultDataProvider m_results KOVRA_GUARDED_BY(m_lock){{}, CacheMode::BoundedFifo};
+    std::shared_ptr<IBufferFactory> m_bufferFactory KOVRA_GUARDED_BY(m_lock);
+    intptr_t m_cameraContext KOVRA_GUARDED_BY(m_lock) = 0;
 
     // The present grab, or else the last one.
-    std::shared_ptr<Grab> m_grab;
+    std::shared_ptr<Grab> m_grab KOVRA_GUARDED_BY(m_lock);
+    // Signalled and reset under the camera lock; any thread may wait on it.
     WaitObjectEx m_grabStopped = WaitObjectEx::Create(true);
-    // Guarded by the lock of the device's node map, which the engine's thread can take.
+    // Guarded by the lock of the device's node map, which the engine's thread takes. Not KOVRA_GUARDED_BY: that lock
+    // is reached through the device, which the rules cannot name.
     bool m_hasStartedAcquisition = false;
     // More than one only when a handler starts a grab, and so cannot wait for the loop of the one before.
-    std::vector<std::shared_ptr<GrabLoopThread>> m_grabLoops;
+    std::vector<std::shared_ptr<GrabLoopThread>> m_grabLoops KOVRA_GUARDED_BY(m_lock);
 };
 
 }  // namespace Kovra

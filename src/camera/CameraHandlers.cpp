@@ -137,7 +137,8 @@ void CameraHandlers::HookCameraEvent(const std::shared_ptr<CameraEventEntry>& en
 
 void CameraHandlers::HookCameraEvents() {
     const GenApi::AutoLock lock(*m_cameraEventLock);
-    m_cameraEventHandlers.ForEach([&](const auto& entry) { HookCameraEvent(entry); });
+    m_cameraEventHandlers.ForEach([&](const auto& entry)
+                                      KOVRA_REQUIRES(m_lock, *m_cameraEventLock) { HookCameraEvent(entry); });
 }
 
 void CameraHandlers::UnhookCameraEvents() {

@@ -35,12 +35,12 @@ protected:
     using DeviceQueries::DeviceQueries;
 
     void TellConfigurations(void (CConfigurationEventHandler::*event)(CInstantCamera&), const char* name,
-                            OnHandlerFailure onFailure);
-    void TellGrabError(const char* message);
-    void TellImageHandlers(const CGrabResultPtr& grabResult);  // Without the lock.
+                            OnHandlerFailure onFailure) KOVRA_REQUIRES(m_lock);
+    void TellGrabError(const char* message) KOVRA_REQUIRES(m_lock);
+    void TellImageHandlers(const CGrabResultPtr& grabResult) KOVRA_EXCLUDES(m_lock, m_imageHandlerLock);
     /// Hooks the camera-event handlers to the open device's node map, and unhooks them.
-    void HookCameraEvents();
-    void UnhookCameraEvents();
+    void HookCameraEvents() KOVRA_REQUIRES(m_lock) KOVRA_EXCLUDES(*m_cameraEventLock);
+    void UnhookCameraEvents() KOVRA_REQUIRES(m_lock) KOVRA_EXCLUDES(*m_cameraEventLock);
 
 private:
     using ConfigurationRegistry = CEventHandlerRegistry<CConfigurationEventHandler>;
@@ -48,19 +48,20 @@ private:
     using CameraEventRegistry = CEventHandlerRegistry<CCameraEventHandler>;
     using CameraEventEntry = CameraEventRegistry::Entry;
 
-    void HookCameraEvent(const std::shared_ptr<CameraEventEntry>& entry);
+    void HookCameraEvent(const std::shared_ptr<CameraEventEntry>& entry) KOVRA_REQUIRES(m_lock, *m_cameraEventLock);
 
     std::atomic<bool> m_isRegistrationBlocked = false;
-    // Changed under the camera lock.
-    ConfigurationRegistry m_configurations{m_owner, m_isRegistrationBlocked};
+    // Guards its list itself; the camera lock orders its changes against the events that they cause.
+    ConfigurationRegistry m_configurations KOVRA_GUARDED_BY(m_lock){m_owner, m_isRegistrationBlocked};
     // Makes image notifications one at a time. Image handlers run under it and may call the camera, so the camera never
     // takes it while it holds the camera lock, and their registry, which guards itself, never takes it at all.
     GenApi::CLock m_imageHandlerLock;
+    // Guards its list itself, and is changed under no lock of the camera's.
     ImageRegistry m_imageHandlers{m_owner, m_isRegistrationBlocked};
     // Guards m_cameraEventHandlers and their hooks, and comes after the camera lock. Shared with the nodes' callbacks,
     // one of which may be on its way in when the camera goes.
     const std::shared_ptr<GenApi::CLock> m_cameraEventLock = std::make_shared<GenApi::CLock>();
-    CameraEventRegistry m_cameraEventHandlers{m_owner, m_isRegistrationBlocked};
+    CameraEventRegistry m_cameraEventHandlers KOVRA_GUARDED_BY(*m_cameraEventLock){m_owner, m_isRegistrationBlocked};
 };
 
 }  // namespace Kovra

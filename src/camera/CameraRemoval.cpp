@@ -35,7 +35,8 @@ void CameraDeviceLife::WatchForRemoval() {
 
 void CameraDeviceLife::StopWatchingForRemoval() {
     if (const RemovalCallbackHandle handle = std::exchange(m_removalCallback, 0); handle != 0) {
-        RunGuarded("deregistering device removal callback", [&] { m_device->DeregisterRemovalCallback(handle); });
+        RunGuarded("deregistering device removal callback",
+                   [&]() KOVRA_REQUIRES(m_lock) { m_device->DeregisterRemovalCallback(handle); });
     }
 }
 
@@ -75,8 +76,13 @@ void CameraDeviceLife::DeviceRemovalForwardingThreadProc(const WaitObjects& even
 
 void CameraDeviceLife::JoinDeviceRemovalThread() {
     m_removalThreadStop.Signal();
-    if (m_removalThread.joinable()) {
-        m_removalThread.join();
+    std::thread thread;
+    {
+        Locked lock(m_lock);
+        thread = std::move(m_removalThread);
+    }
+    if (thread.joinable()) {
+        thread.join();
         CAMERA_LOG(Notice, &m_owner, "Device removal forwarding thread joined");
     }
 }

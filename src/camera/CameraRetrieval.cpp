@@ -27,6 +27,7 @@ bool CameraGrabbing::RetrieveResult(unsigned int timeoutMs, CGrabResultPtr& grab
 
     const auto stopAfterLastImage = [&] {
         if (grab->remainingImages == 0) {
+            Locked lock(m_lock);
             StopIfRunning(*grab);
         }
     };
@@ -68,7 +69,7 @@ Grab::Outcome CameraGrabbing::WaitForOutcome(Grab& grab, unsigned int timeoutMs)
         return Grab::kStopOrError;
     }
     pumpCameraEvents();
-    if (m_grabEngine.GetResultReadyEvent().Wait(0)) {
+    if (m_resultReady.Wait(0)) {
         return Grab::kResultReady;
     }
     if (timeoutMs == 0) {
@@ -176,7 +177,7 @@ void CameraGrabbing::RethrowGrabEngineError(const Grab& grab) {
     const std::optional<GenericException> error = m_grab.get() == &grab ? m_grabEngine.GetError() : std::nullopt;
     if (error) {
         NotifyOnGrabError(error->GetDescription());
-        RunGuarded("calling StopGrabbing", [&] { StopIfRunning(grab); });
+        RunGuarded("calling StopGrabbing", [&]() KOVRA_REQUIRES(m_lock) { StopIfRunning(grab); });
         throw GenericException(*error);
     }
 }

@@ -54,7 +54,8 @@ bool DeviceQueries::HasOwnership() {
 bool DeviceQueries::IsOpen() {
     Locked lock(m_lock);
     bool isOpen = false;
-    RunGuarded("checking device is open in IsOpen", [&] { isOpen = m_device.IsAttached() && m_device->IsOpen(); });
+    RunGuarded("checking device is open in IsOpen",
+               [&]() KOVRA_REQUIRES(m_lock) { isOpen = m_device.IsAttached() && m_device->IsOpen(); });
     return isOpen;
 }
 

@@ -38,17 +38,18 @@ public:
 protected:
     using CameraCore::CameraCore;
 
-    IKovraDevice& CheckAttached();
-    IKovraDevice& CheckOpen(const char* messageIfClosed);
+    IKovraDevice& CheckAttached() KOVRA_REQUIRES(m_lock);
+    IKovraDevice& CheckOpen(const char* messageIfClosed) KOVRA_REQUIRES(m_lock);
     /// Forgets what was learnt of the device that goes.
-    void ForgetDevice();
+    void ForgetDevice() KOVRA_REQUIRES(m_lock);
 
 private:
     GenApi::INodeMap& OrEmpty(GenApi::INodeMap* nodeMap);
 
     std::atomic<DeviceClass> m_deviceClass = DeviceClass::NotDetermined;
-    std::optional<VersionInfo> m_sfncVersion;
+    std::optional<VersionInfo> m_sfncVersion KOVRA_GUARDED_BY(m_lock);
 
+    // Made once, on first use by any thread; it never changes after.
     std::once_flag m_emptyNodeMapMade;
     CKovraPowerNodeMapPtr m_emptyNodeMap;
     const CDeviceInfo m_emptyDeviceInfo{};

@@ -121,9 +121,10 @@ public:
         Edit([&](List& list) { WithdrawAll(list, ended); });
     }
 
-    /// Allocates nothing.
+    /// Allocates nothing. Takes no lock but to copy the list, and is unchecked: a visit that needs the caller's lock
+    /// says so itself, and the rules cannot carry that lock in here.
     template <class Visit>
-    void ForEach(Visit visit) const {
+    KOVRA_NO_LOCK_RULES void ForEach(Visit visit) const {
         const std::shared_ptr<const List> list = Snapshot();
         for (const std::shared_ptr<Entry>& entry : *list) {
             if (entry->GetHandler() != nullptr) {
