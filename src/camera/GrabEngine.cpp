@@ -138,6 +138,7 @@ void CGrabEngine::BeginGrab(IStreamGrabber* grabber, GrabEngineSettings settings
     m_stopOrError = WaitObjectEx::Create(false);
     m_bufferAvailable.Reset();
     ClearOutputQueue();
+    AssumeAlone();
     m_queuedBuffers.clear();
     m_queuedCount = 0;
     m_timesQueued = 0;
@@ -153,19 +154,20 @@ void CGrabEngine::BeginGrab(IStreamGrabber* grabber, GrabEngineSettings settings
     m_registerPerQueue = m_settings.cacheMode == CacheMode::UnboundedFifo ||
                          (m_settings.queueLimit < m_settings.bufferCount && !m_settings.registerAllFirst);
     {
-        const std::lock_guard lock(m_errorLock);
+        const GenApi::MutexLock lock(m_errorLock);
         m_hasError = false;
         m_error = NoError();
     }
-    const std::lock_guard lock(m_queueLock);
+    const GenApi::MutexLock lock(m_queueLock);
     m_grabber = grabber;
 }
 
 void CGrabEngine::SizeQueues() {
     m_settings.queueLimit = std::min(m_settings.queueLimit, m_settings.bufferCount);
+    AssumeAlone();
     m_queuedBuffers.set_capacity(std::max<size_t>(m_settings.queueLimit, 1));
 
-    const std::lock_guard lock(m_queueLock);
+    const GenApi::MutexLock lock(m_queueLock);
     switch (m_settings.strategy) {
         case GrabStrategy_NewestOnly:
         case GrabStrategy_UpcomingImage: m_outputQueue.SetCapacity(1); break;
@@ -215,12 +217,12 @@ size_t CGrabEngine::SizeGrabber() {
 }
 
 void CGrabEngine::ReplaceBufferCache(CBufferDataFactory factory, CacheMode mode) {
-    const std::lock_guard lock(m_queueLock);
+    const GenApi::MutexLock lock(m_queueLock);
     m_buffers.Recreate(std::move(factory), mode);
 }
 
 void CGrabEngine::RegisterAllBuffers() {
-    const std::lock_guard lock(m_buffers->Mutex());
+    const GenApi::MutexLock lock(m_buffers->Mutex());
     // Each buffer goes back to the end of the line, so this meets them all.
     for (size_t left = m_buffers->GetAvailableCount(); left > 0; --left) {
         if (const std::shared_ptr<CBufferData> buffer = m_buffers->GetItem()) {
@@ -247,13 +249,14 @@ void CGrabEngine::Stop() {
         }
         // A closed grabber no longer writes to the buffers that it failed to hand back. One that cannot be closed
         // might, so its buffers stay until the next start.
+        AssumeAlone();
         m_queuedBuffers.clear();
     });
     m_queuedCount = 0;
     RunGuarded("restoring UseExtendedIdIfAvailable", [&] { RestoreExtendedIds(); });
     RunGuarded("releasing item cache", [&] { ReplaceBufferCache({}, CacheMode::BoundedFifo); });
 
-    const std::lock_guard lock(m_queueLock);
+    const GenApi::MutexLock lock(m_queueLock);
     m_grabber = nullptr;
 }
 
@@ -266,7 +269,7 @@ void CGrabEngine::StopThread() {
 }
 
 void CGrabEngine::RetrieveCancelledBuffers() {
-    const std::lock_guard lock(m_buffers->Mutex());
+    const GenApi::MutexLock lock(m_buffers->Mutex());
     for (bool retrieved = true; retrieved;) {
         GrabQueueElement element;
         retrieved = RetrieveFromGrabber(element);
@@ -311,7 +314,7 @@ void CGrabEngine::MoveResultsUntilStopped() {
 void CGrabEngine::MoveOneResult() {
     GrabQueueElement element;
     {
-        const std::lock_guard lock(m_buffers->Mutex());
+        const GenApi::MutexLock lock(m_buffers->Mutex());
         if (!RetrieveFromGrabber(element)) {
             if (m_grabber->GetWaitObject().Wait(0)) {
                 GENICAM_THROW(RuntimeException,
@@ -323,7 +326,7 @@ void CGrabEngine::MoveOneResult() {
     if (element.result.Status() != GrabStatus_Canceled) {
         element.id = ++m_lastId;
     }
-    ChangeOutputQueue(1, [&] { m_outputQueue.Push(std::move(element)); });
+    ChangeOutputQueue(1, [&]() KOVRA_REQUIRES(m_queueLock) { m_outputQueue.Push(std::move(element)); });
     if (++m_retrievedCount == m_settings.maxImages) {
         m_observer.OnMaxImagesRetrieved();
     }
@@ -354,6 +357,12 @@ bool CGrabEngine::MayQueue() const {
 }
 
 void CGrabEngine::OnItemReturned() noexcept {
+    // The cache calls its observer with its mutex held, which the rules cannot see through the interface.
+    AssumeCacheMutexHeld();
+    QueueReturnedBuffer();
+}
+
+void CGrabEngine::QueueReturnedBuffer() {
     // A buffer that cannot be queued comes straight back here.
     if (std::exchange(m_isQueueingReturnedBuffer, true)) {
         return;
@@ -378,7 +387,7 @@ void CGrabEngine::OnItemReturned() noexcept {
 void CGrabEngine::OnCacheLimitReached() noexcept { m_bufferAvailable.Reset(); }
 
 void CGrabEngine::QueueBuffers() {
-    const std::lock_guard lock(m_buffers->Mutex());
+    const GenApi::MutexLock lock(m_buffers->Mutex());
     if (IsUpcoming()) {
         ServeUpcomingImageRequest();
         m_bufferAvailable.Reset();
@@ -448,7 +457,7 @@ bool CGrabEngine::RetrieveFromGrabber(GrabQueueElement& element) {
 /// Runs \p change, which offers the queue \p added entries, and accounts for all that leave it.
 template <class Change>
 void CGrabEngine::ChangeOutputQueue(size_t added, Change change) {
-    const std::lock_guard lock(m_queueLock);
+    const GenApi::MutexLock lock(m_queueLock);
     const size_t sizeBefore = m_outputQueue.Size();
     change();
     if (const size_t left = sizeBefore + added - m_outputQueue.Size(); left != 0) {
@@ -457,17 +466,17 @@ void CGrabEngine::ChangeOutputQueue(size_t added, Change change) {
 }
 
 void CGrabEngine::ClearOutputQueue() {
-    ChangeOutputQueue(0, [&] { m_outputQueue.Clear(); });
+    ChangeOutputQueue(0, [&]() KOVRA_REQUIRES(m_queueLock) { m_outputQueue.Clear(); });
 }
 
 bool CGrabEngine::RetrieveResult(GrabQueueElement& element, uint64_t& skipped) {
     bool popped = false;
-    ChangeOutputQueue(0, [&] { popped = m_outputQueue.Pop(element, skipped); });
+    ChangeOutputQueue(0, [&]() KOVRA_REQUIRES(m_queueLock) { popped = m_outputQueue.Pop(element, skipped); });
     KeepErrorSignalled();
     if (popped && m_settings.strategy == GrabStrategy_OneByOne && !m_buffers->IsBounded()) {
         // There is room for another image now, whether or not this buffer ever comes back.
-        const std::lock_guard lock(m_buffers->Mutex());
-        OnItemReturned();
+        const GenApi::MutexLock lock(m_buffers->Mutex());
+        QueueReturnedBuffer();
     }
     return popped;
 }
@@ -476,7 +485,7 @@ void CGrabEngine::RequestUpcomingImage() {
     if (IsUpcoming()) {
         // A retrieval that failed may have left its image behind, which is not an upcoming one any more.
         CancelUpcomingImage();
-        const std::lock_guard lock(m_buffers->Mutex());
+        const GenApi::MutexLock lock(m_buffers->Mutex());
         m_isUpcomingImageRequested = true;
         m_bufferAvailable.Signal();
     }
@@ -487,7 +496,7 @@ void CGrabEngine::CancelUpcomingImage() {
         return;
     }
     {
-        const std::lock_guard lock(m_buffers->Mutex());
+        const GenApi::MutexLock lock(m_buffers->Mutex());
         m_isUpcomingImageRequested = false;
         m_bufferAvailable.Reset();
         if (m_timesQueued == m_leftOutputQueue) {
@@ -497,7 +506,7 @@ void CGrabEngine::CancelUpcomingImage() {
     }
     WaitObjects comesBack;
     comesBack.Add(m_stopOrError);
-    comesBack.Add(m_outputQueue.ReadyEvent());
+    comesBack.Add(m_resultReady);
     if (!comesBack.WaitForAny(kCancelTimeoutMs)) {
         GENICAM_THROW(
             RuntimeException,
@@ -509,22 +518,22 @@ void CGrabEngine::CancelUpcomingImage() {
 }
 
 size_t CGrabEngine::GetReadyCount() const {
-    const std::lock_guard lock(m_queueLock);
+    const GenApi::MutexLock lock(m_queueLock);
     return m_outputQueue.Size();
 }
 
 size_t CGrabEngine::GetEmptyBufferCount() const {
-    const std::lock_guard lock(m_queueLock);
+    const GenApi::MutexLock lock(m_queueLock);
     return m_buffers->GetAvailableCount();
 }
 
 size_t CGrabEngine::GetOutputQueueSize() const {
-    const std::lock_guard lock(m_queueLock);
+    const GenApi::MutexLock lock(m_queueLock);
     return IsGrabbing() ? m_outputQueue.Capacity() : m_outputQueueSize;
 }
 
 void CGrabEngine::SetOutputQueueSize(size_t size) {
-    ChangeOutputQueue(0, [&] {
+    ChangeOutputQueue(0, [&]() KOVRA_REQUIRES(m_queueLock) {
         if (IsGrabbing()) {
             m_outputQueue.SetCapacity(size);
             KeepErrorSignalled();
@@ -537,23 +546,23 @@ void CGrabEngine::SetOutputQueueSize(size_t size) {
 
 void CGrabEngine::StoreError(const GenericException& error) {
     {
-        const std::lock_guard lock(m_errorLock);
+        const GenApi::MutexLock lock(m_errorLock);
         m_error = error;
         m_hasError = true;
     }
     m_stopOrError.Signal();
-    m_outputQueue.ReadyEvent().Signal();
+    m_resultReady.Signal();
 }
 
 /// A queue that runs empty resets result-ready, which is all that tells a client who waits on it of an error.
 void CGrabEngine::KeepErrorSignalled() {
     if (m_hasError) {
-        m_outputQueue.ReadyEvent().Signal();
+        m_resultReady.Signal();
     }
 }
 
 std::optional<GenericException> CGrabEngine::GetError() const {
-    const std::lock_guard lock(m_errorLock);
+    const GenApi::MutexLock lock(m_errorLock);
     return m_hasError ? std::optional(m_error) : std::nullopt;
 }
 

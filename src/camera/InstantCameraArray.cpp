@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include <genicam/LockRules.h>
+#include <genicam/Mutex.h>
 #include <kovra/InstantCameraArray.h>
 #include <kovra/WaitObjects.h>
 
@@ -123,7 +125,7 @@ public:
         m_state = State::Stopping;
         // This wakes a waiting thread, which then lets go of the lock.
         ForEach(&CInstantCamera::StopGrabbing);
-        const std::lock_guard lock(m_lock);
+        const GenApi::MutexLock lock(m_lock);
         m_waitSet.RemoveAll();
         m_state = State::Idle;
     }
@@ -194,7 +196,7 @@ private:
         ForEach([&](CInstantCamera& camera) { waitSet.Add(camera.GetGrabResultWaitObject()); });
         ForEach([&](CInstantCamera& camera) { waitSet.Add(camera.GetCameraEventWaitObject()); });
 
-        const std::lock_guard lock(m_lock);
+        const GenApi::MutexLock lock(m_lock);
         if (!m_timer.IsValid()) {
             m_timer.Create();
         }
@@ -251,8 +253,8 @@ private:
     }
 
     /// An index of the wait set; nothing when the array is being stopped.
-    std::optional<unsigned int> WaitForSignal(uint64_t grab, const Countdown& countdown) {
-        const std::lock_guard lock(m_lock);
+    std::optional<unsigned int> WaitForSignal(uint64_t grab, const Countdown& countdown) KOVRA_EXCLUDES(m_lock) {
+        const GenApi::MutexLock lock(m_lock);
         if (!IsRunning(grab)) {
             return std::nullopt;
         }
@@ -292,10 +294,10 @@ private:
     std::atomic<size_t> m_nextIndex = 0;
     std::atomic<bool> m_isUpcoming = false;
 
-    // Guards what follows, and is held while waiting.
-    std::mutex m_lock;
-    WaitObjects m_waitSet;
-    CWaitableTimer m_timer;
+    // Held while waiting.
+    GenApi::Mutex m_lock;
+    WaitObjects m_waitSet KOVRA_GUARDED_BY(m_lock);
+    CWaitableTimer m_timer KOVRA_GUARDED_BY(m_lock);
 };
 
 CInstantCameraArray::CInstantCameraArray() : m_impl(std::make_unique<CInstantCameraArrayImpl>(*this)) {}
