@@ -17,6 +17,9 @@ namespace Kovra {
 /// Each part derives from the one that it builds on, down to this one. What a derived camera may override is called
 /// through m_owner; a part calls its own operation, or one of a part below, where the camera must not depend on an
 /// override.
+///
+/// Each part states beside its members which lock guards them and which locks its functions expect. A public
+/// operation takes the camera lock itself, and may be called with it held: see CameraLock.
 class CameraCore {
 protected:
     using Locked = const CameraLock::Guard;

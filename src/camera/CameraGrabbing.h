@@ -25,7 +25,8 @@ public:
     bool GrabOne(unsigned int timeoutMs, CGrabResultPtr& grabResult, ETimeoutHandling handling);
     bool RetrieveResult(unsigned int timeoutMs, CGrabResultPtr& grabResult, ETimeoutHandling handling);
     void DeliverCameraEvents();
-    /// Unless a grab runs, waits for the loops of the grabs before. Without the lock.
+    /// Unless a grab runs, waits for the loops of the grabs before. Returns at once inside an operation of the camera,
+    /// as in a handler, whose loop may need the camera lock to end.
     void JoinGrabLoops();
 
     bool IsGrabbing();
@@ -49,7 +50,9 @@ protected:
     void SetChunkDevice(IKovraDevice* device);
     /// Forgets the grabs of the device that goes.
     void ForgetGrabs();
-    void ApplyStaticPoolSize();  // Under the lock of the own node map, at least.
+    /// Takes the own node map's lock, under which its node calls this too. The rules cannot name that lock: it is
+    /// reached through the map's interface.
+    void ApplyStaticPoolSize();
 
     // The device's life gives it the device's event adapter.
     CEventGrabEngine m_eventEngine KOVRA_GUARDED_BY(m_lock);
