@@ -219,7 +219,7 @@ void CameraDeviceLife::ResetDeviceState() {
     ForgetDevice();
     RunGuarded("resetting pointers to potentially often used nodes",
                [&]() KOVRA_REQUIRES(m_lock) { m_trigger.Release(); });
-    RunGuarded("detaching from chunk parser", [&] { SetChunkDevice(nullptr); });
+    RunGuarded("detaching from chunk parser", [&]() KOVRA_REQUIRES(m_lock) { SetChunkDevice(nullptr); });
 }
 
 void CameraDeviceLife::LogDeviceMapping(const char* relation) {

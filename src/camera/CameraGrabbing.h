@@ -47,9 +47,9 @@ protected:
     /// Ends the grab whatever a derived camera or a handler does meanwhile.
     void StopGrabbingForCertain() KOVRA_REQUIRES(m_lock);
     /// Gives the chunk parser the device that is attached, or null.
-    void SetChunkDevice(IKovraDevice* device);
+    void SetChunkDevice(IKovraDevice* device) KOVRA_REQUIRES(m_lock);
     /// Forgets the grabs of the device that goes.
-    void ForgetGrabs();
+    void ForgetGrabs() KOVRA_REQUIRES(m_lock);
     /// Takes the own node map's lock, under which its node calls this too. The rules cannot name that lock: it is
     /// reached through the map's interface.
     void ApplyStaticPoolSize();
