@@ -16,7 +16,8 @@ namespace Kovra {
 /// it already, as a handler that calls the camera does, and so they state no rule of their own.
 class KOVRA_CAPABILITY("mutex") CameraLock {
 public:
-    /// Holds the lock until the end of the scope, and releases the one that it took.
+    /// Holds the lock until the end of the scope, and releases the one that it took. The rules see it take and release
+    /// this capability; which lock stands behind, the client's or the own node map's, they do not follow.
     class KOVRA_SCOPED_CAPABILITY Guard {
     public:
         explicit Guard(CameraLock& lock) KOVRA_ACQUIRE(lock) : m_lock(lock), m_external(lock.m_external) {
