@@ -2,8 +2,8 @@
 
 #include <kovra/TlFactory.h>
 
+#include "camera/CameraDeviceLife.h"
 #include "camera/CameraLog.h"
-#include "camera/InstantCameraImpl.h"
 #include "camera/NodeAccess.h"
 
 namespace Kovra {
@@ -19,12 +19,12 @@ void DestroyAtFactory(IKovraDevice* device) {
 
 }  // namespace
 
-void CInstantCamera::CInstantCameraImpl::Attach(IKovraDevice* device, ECleanup cleanup) {
+void CameraDeviceLife::Attach(IKovraDevice* device, ECleanup cleanup) {
     CAMERA_LOG(Debug, &m_owner, "--> Attach [kovraDev=%zx][ECleanup=%u]", LogId(device),
                static_cast<unsigned int>(cleanup));
     Locked lock(m_lock);
-    if (m_device != nullptr) {
-        if (m_ownsDevice && m_device != device) {
+    if (m_device.IsAttached()) {
+        if (m_device.MustDestroyFor(device)) {
             m_owner.DestroyDevice();
         } else {
             m_owner.DetachDevice();
@@ -45,37 +45,35 @@ void CInstantCamera::CInstantCameraImpl::Attach(IKovraDevice* device, ECleanup c
     CAMERA_LOG(Debug, &m_owner, "<-- Attach");
 }
 
-void CInstantCamera::CInstantCameraImpl::AttachNewDevice(IKovraDevice& device, ECleanup cleanup) {
+void CameraDeviceLife::AttachNewDevice(IKovraDevice& device, ECleanup cleanup) {
     TELL_CONFIGURATIONS(OnAttach, GoOn);
     // A handler may have attached a device since the former one went. Telling it again would start that over.
-    if (m_device != nullptr) {
-        const bool destroy = m_ownsDevice && m_device != &device;
+    if (m_device.IsAttached()) {
+        const bool destroy = m_device.MustDestroyFor(&device);
         if (IKovraDevice* const displaced = ReleaseDevice(); destroy) {
             DestroyAtFactory(displaced);
         }
     }
-    m_device = &device;
-    m_ownsDevice = cleanup == Cleanup_Destroy;
-    m_chunkEngine.SetDevice(m_device);
+    m_device.Hold(device, cleanup);
+    SetChunkDevice(&device);
     CBooleanParameter(GetTLNodeMap(), kMigrationModeNode).TrySetValue(m_nodes.MigrationModeActive->GetValue());
 
     if (IsOpen()) {
         CAMERA_LOG(Notice, &m_owner, "The kovraDev %zx about to be attached is open, name=%s", LogId(&device),
                    NameOf(device).c_str());
-        RunOrUndo([&] { AdoptOpenDevice(); },
-                  [&] {
+        // The camera's own undoing: nobody has been told of the device yet, so no override has anything to undo.
+        RunOrUndo([&]() KOVRA_REQUIRES(m_lock) { AdoptOpenDevice(); },
+                  [&]() KOVRA_REQUIRES(m_lock) {
                       TearDownDevice();
+                      // The caller still has the device, and learns of the failure.
+                      m_device.LetGo();
                       ResetDeviceState();
                       CAMERA_LOG(Notice, &m_owner, "Attaching kovraDev %zx has failed, name=%s", LogId(&device),
                                  NameOf(device).c_str());
                   });
     }
-    RunGuarded("getting potentially often used nodes", [&] {
-        GenApi::INodeMap* const nodeMap = device.GetNodeMap();
-        m_triggerSoftware.Attach(nodeMap, "TriggerSoftware");
-        m_acquisitionStatus.Attach(nodeMap, "AcquisitionStatus");
-        m_acquisitionStatusSelector.Attach(nodeMap, "AcquisitionStatusSelector");
-    });
+    RunGuarded("getting potentially often used nodes",
+               [&]() KOVRA_REQUIRES(m_lock) { m_trigger.Attach(device.GetNodeMap()); });
 
     CAMERA_LOG(Notice, &m_owner, "kovraDev %zx attached, name=%s, [cleanupProcedure=%d]", LogId(&device),
                NameOf(device).c_str(), cleanup);
@@ -84,36 +82,38 @@ void CInstantCamera::CInstantCameraImpl::AttachNewDevice(IKovraDevice& device, E
 }
 
 /// Makes the camera's settings say how someone else has opened the device.
-void CInstantCamera::CInstantCameraImpl::AdoptOpenDevice() {
+void CameraDeviceLife::AdoptOpenDevice() {
     m_openReasons = kOpenedByClient;
     SetUpDevice();
     const AccessModeSet modes = m_device->GetAccessMode();
     m_nodes.GrabCameraEvents->SetValue(modes.test(DeviceAccessMode_Event));
     m_nodes.MonitorModeActive->SetValue(!modes.test(DeviceAccessMode_Control) && modes.test(DeviceAccessMode_Stream));
-    m_nodes.AccessModeParamsLocked->SetValue(1);
+    SetParamsLocked(m_nodes.AccessModeParamsLocked, true);
 }
 
-void CInstantCamera::CInstantCameraImpl::Open() {
+void CameraDeviceLife::Open() {
     CAMERA_LOG(Debug, &m_owner, "--> Open");
     Locked lock(m_lock);
     if (!CheckAttached().IsOpen()) {
         TELL_CONFIGURATIONS(OnOpen, Rethrow);
         IKovraDevice& device = CheckAttached();
-        RunOrUndo([&] { OpenDevice(); },
-                  [&] {
+        // The camera's own undoing, for the same reason: nobody has been told that the device is open.
+        RunOrUndo([&]() KOVRA_REQUIRES(m_lock) { OpenDevice(); },
+                  [&]() KOVRA_REQUIRES(m_lock) {
                       TearDownDevice();
                       if (IsOpen()) {
                           RunGuarded("closing device because device open failed", [&] { device.Close(); });
                       }
                   });
-        RunOrUndo([&] { TELL_CONFIGURATIONS(OnOpened, Rethrow); }, [&] { m_owner.Close(); });
+        // Handlers and a derived camera may have acted on the opening: the overridable Close undoes all of it.
+        RunOrUndo([&]() KOVRA_REQUIRES(m_lock) { TELL_CONFIGURATIONS(OnOpened, Rethrow); }, [&] { m_owner.Close(); });
     }
     m_openReasons |= kOpenedByClient;
     CAMERA_LOG(Debug, &m_owner, "<-- Open");
 }
 
-void CInstantCamera::CInstantCameraImpl::OpenDevice() {
-    m_nodes.AccessModeParamsLocked->SetValue(1);
+void CameraDeviceLife::OpenDevice() {
+    SetParamsLocked(m_nodes.AccessModeParamsLocked, true);
     AccessModeSet modes = DeviceAccessMode_Stream;
     if (m_nodes.GrabCameraEvents->GetValue()) {
         modes.set(DeviceAccessMode_Event);
@@ -128,10 +128,10 @@ void CInstantCamera::CInstantCameraImpl::OpenDevice() {
     SetUpDevice();
 }
 
-void CInstantCamera::CInstantCameraImpl::SetUpDevice() {
+void CameraDeviceLife::SetUpDevice() {
     WatchForRemoval();
     if (IsNodeAvailable(m_device->GetNodeMap(), "EventSelector")) {
-        m_eventEngine.CreateAdapter(*m_device);
+        m_eventEngine.CreateAdapter(*m_device.Get());
     }
     HookCameraEvents();
     ApplyStaticPoolSize();
@@ -139,15 +139,16 @@ void CInstantCamera::CInstantCameraImpl::SetUpDevice() {
 
 /// Harmless where there is nothing to undo. It runs for a device that says it is closed, too: one that was unplugged or
 /// closed behind the camera's back still holds what the set-up gave it.
-void CInstantCamera::CInstantCameraImpl::TearDownDevice() {
-    RunGuarded("detaching camera event callback adapter from nodemap", [&] { UnhookCameraEvents(); });
+void CameraDeviceLife::TearDownDevice() {
+    RunGuarded("detaching camera event callback adapter from nodemap",
+               [&]() KOVRA_REQUIRES(m_lock) { UnhookCameraEvents(); });
     m_eventEngine.ReleaseAdapter();
     StopWatchingForRemoval();
     m_openReasons = 0;
-    RunGuarded("unlocking the access mode parameters", [&] { m_nodes.AccessModeParamsLocked->SetValue(0); });
+    RunGuarded("unlocking the access mode parameters", [&] { SetParamsLocked(m_nodes.AccessModeParamsLocked, false); });
 }
 
-void CInstantCamera::CInstantCameraImpl::Close() {
+void CameraDeviceLife::Close() {
     CAMERA_LOG(Debug, &m_owner, "--> Close");
     Locked lock(m_lock);
     StopGrabbingForCertain();
@@ -155,25 +156,25 @@ void CInstantCamera::CInstantCameraImpl::Close() {
         TELL_CONFIGURATIONS(OnClose, GoOn);
         StopGrabbingForCertain();
         TearDownDevice();
-        if (m_device != nullptr) {
-            RunGuarded("closing the device", [&] { m_device->Close(); });
+        if (m_device.IsAttached()) {
+            RunGuarded("closing the device", [&]() KOVRA_REQUIRES(m_lock) { m_device->Close(); });
         }
         TELL_CONFIGURATIONS(OnClosed, GoOn);
-    } else if (m_device != nullptr) {
+    } else if (m_device.IsAttached()) {
         TearDownDevice();
     }
     CAMERA_LOG(Debug, &m_owner, "<-- Close");
 }
 
-IKovraDevice* CInstantCamera::CInstantCameraImpl::DetachDevice() {
+IKovraDevice* CameraDeviceLife::DetachDevice() {
     CAMERA_LOG(Debug, &m_owner, "--> DetachDevice");
     Locked lock(m_lock);
     IKovraDevice* device = nullptr;
-    if (m_device != nullptr) {
+    if (m_device.IsAttached()) {
         StopGrabbingForCertain();
         TELL_CONFIGURATIONS(OnDetach, GoOn);
         // A handler that has let go of the device itself has handed it on, and may even have destroyed it.
-        if (m_device != nullptr) {
+        if (m_device.IsAttached()) {
             device = ReleaseDevice();
         }
         TELL_CONFIGURATIONS(OnDetached, GoOn);
@@ -182,10 +183,10 @@ IKovraDevice* CInstantCamera::CInstantCameraImpl::DetachDevice() {
     return device;
 }
 
-void CInstantCamera::CInstantCameraImpl::DestroyDevice() {
+void CameraDeviceLife::DestroyDevice() {
     CAMERA_LOG(Debug, &m_owner, "--> DestroyDevice");
     Locked lock(m_lock);
-    if (m_device != nullptr) {
+    if (m_device.IsAttached()) {
         if (IsOpen()) {
             RunGuarded("calling Close", [&] { m_owner.Close(); });
             if (IsOpen()) {
@@ -194,7 +195,7 @@ void CInstantCamera::CInstantCameraImpl::DestroyDevice() {
         }
         TELL_CONFIGURATIONS(OnDestroy, GoOn);
         // A handler may have let go of the device meanwhile, and then nothing is destroyed here.
-        if (m_device != nullptr) {
+        if (m_device.IsAttached()) {
             DestroyAtFactory(ReleaseDevice());
             TELL_CONFIGURATIONS(OnDestroyed, GoOn);
         }
@@ -203,48 +204,26 @@ void CInstantCamera::CInstantCameraImpl::DestroyDevice() {
 }
 
 /// Ends every use of the device, whatever state it or a handler has left the camera in, and answers it.
-IKovraDevice* CInstantCamera::CInstantCameraImpl::ReleaseDevice() {
+IKovraDevice* CameraDeviceLife::ReleaseDevice() {
     StopGrabbingForCertain();
     LogDeviceMapping("unwraps");
     TearDownDevice();
-    IKovraDevice* const device = m_device;
+    IKovraDevice* const device = m_device.LetGo();
     ResetDeviceState();
     return device;
 }
 
-void CInstantCamera::CInstantCameraImpl::ResetDeviceState() {
-    m_device = nullptr;
-    m_ownsDevice = false;
+void CameraDeviceLife::ResetDeviceState() {
     m_isDeviceRemoved = false;
-    m_hasStartedAcquisition = false;
-    m_grabStopped.Signal();
-    m_deviceClass = DeviceClass::NotDetermined;
-    m_sfncVersion.reset();
-    RunGuarded("resetting pointers to potentially often used nodes", [&] {
-        m_triggerSoftware.Release();
-        m_acquisitionStatus.Release();
-        m_acquisitionStatusSelector.Release();
-    });
-    RunGuarded("detaching from chunk parser", [&] { m_chunkEngine.SetDevice(nullptr); });
+    ForgetGrabs();
+    ForgetDevice();
+    RunGuarded("resetting pointers to potentially often used nodes",
+               [&]() KOVRA_REQUIRES(m_lock) { m_trigger.Release(); });
+    RunGuarded("detaching from chunk parser", [&]() KOVRA_REQUIRES(m_lock) { SetChunkDevice(nullptr); });
 }
 
-/// Gives a derived camera its say, but does not depend on it.
-void CInstantCamera::CInstantCameraImpl::StopGrabbingForCertain() {
-    if (m_grabEngine.IsGrabbing()) {
-        RunGuarded("calling StopGrabbing", [&] { m_owner.StopGrabbing(); });
-    }
-    if (m_grabEngine.IsGrabbing()) {
-        StopGrabbing();
-    }
-    // A handler that starts a new grab whenever one stops has had its turn.
-    if (m_grabEngine.IsGrabbing()) {
-        StopEngines();
-        UnlockGrabParameters();
-    }
-}
-
-void CInstantCamera::CInstantCameraImpl::LogDeviceMapping(const char* relation) {
-    CAMERA_LOG(Notice, &m_owner, "[kovraDev=%zx][_map_=Camera %s kovraDev]", LogId(m_device), relation);
+void CameraDeviceLife::LogDeviceMapping(const char* relation) {
+    CAMERA_LOG(Notice, &m_owner, "[kovraDev=%zx][_map_=Camera %s kovraDev]", LogId(m_device.Get()), relation);
 }
 
 }  // namespace Kovra

@@ -6,8 +6,8 @@
 
 #include <kovra/ThreadPriority.h>
 
+#include "camera/CameraGrabbing.h"
 #include "camera/CameraLog.h"
-#include "camera/InstantCameraImpl.h"
 #include "runtime/CurrentException.h"
 
 namespace Kovra {
@@ -21,7 +21,7 @@ thread_local struct {
 
 }  // namespace
 
-struct CInstantCamera::CInstantCameraImpl::GrabLoopThread {
+struct CameraGrabbing::GrabLoopThread {
     /// Any number of threads may call this, and each returns only after the end of the loop.
     void Join(const CInstantCamera& camera) {
         std::call_once(joined, [&] {
@@ -35,7 +35,7 @@ struct CInstantCamera::CInstantCameraImpl::GrabLoopThread {
     std::atomic<bool> hasEnded = false;
 };
 
-void CInstantCamera::CInstantCameraImpl::StartGrabLoopThread() {
+void CameraGrabbing::StartGrabLoopThread() {
     std::erase_if(m_grabLoops, [&](const std::shared_ptr<GrabLoopThread>& loop) {
         const bool hasEnded = loop->hasEnded;
         if (hasEnded) {
@@ -44,6 +44,7 @@ void CInstantCamera::CInstantCameraImpl::StartGrabLoopThread() {
         return hasEnded;
     });
 
+    // Room first, so that keeping the loop cannot fail once its thread runs.
     m_grabLoops.reserve(m_grabLoops.size() + 1);
     auto loop = std::make_shared<GrabLoopThread>();
     loop->thread = std::thread([this, grab = m_grab, &hasEnded = loop->hasEnded] {
@@ -53,7 +54,7 @@ void CInstantCamera::CInstantCameraImpl::StartGrabLoopThread() {
     m_grabLoops.push_back(std::move(loop));
 }
 
-void CInstantCamera::CInstantCameraImpl::JoinGrabLoopThread() {
+void CameraGrabbing::JoinGrabLoops() {
     std::vector<std::shared_ptr<GrabLoopThread>> loops;
     {
         Locked lock(m_lock);
@@ -71,13 +72,11 @@ void CInstantCamera::CInstantCameraImpl::JoinGrabLoopThread() {
     }
 }
 
-bool CInstantCamera::CInstantCameraImpl::IsOnGrabLoopThread() const { return t_loop.camera == &m_owner; }
+bool CameraGrabbing::IsOnGrabLoopThread() const { return t_loop.camera == &m_owner; }
 
-bool CInstantCamera::CInstantCameraImpl::IsLoopOfEarlierGrab() const {
-    return t_loop.camera == &m_owner && t_loop.grab != m_grab.get();
-}
+bool CameraGrabbing::IsLoopOfEarlierGrab() const { return t_loop.camera == &m_owner && t_loop.grab != m_grab.get(); }
 
-void CInstantCamera::CInstantCameraImpl::GrabLoopThreadProc(const Grab& grab) {
+void CameraGrabbing::GrabLoopThreadProc(const Grab& grab) {
     t_loop = {&m_owner, &grab};
     CAMERA_LOG(Notice, &m_owner, "Grab loop thread started");
     try {
@@ -98,7 +97,7 @@ void CInstantCamera::CInstantCameraImpl::GrabLoopThreadProc(const Grab& grab) {
 }
 
 /// Applies the loop's priority, and answers its time-out.
-unsigned int CInstantCamera::CInstantCameraImpl::PrepareGrabLoopThread() {
+unsigned int CameraGrabbing::PrepareGrabLoopThread() {
     Locked lock(m_lock);
     const unsigned int timeoutMs = m_nodes.GrabLoopThreadUseTimeout->GetValue()
                                        ? static_cast<unsigned int>(m_nodes.GrabLoopThreadTimeout->GetValue())
@@ -114,7 +113,7 @@ unsigned int CInstantCamera::CInstantCameraImpl::PrepareGrabLoopThread() {
 }
 
 /// Inside a catch block.
-void CInstantCamera::CInstantCameraImpl::HandleGrabLoopError(const Grab& grab) {
+void CameraGrabbing::HandleGrabLoopError(const Grab& grab) {
     constexpr char kUnknown[] = "Unknown exception caught in grab loop thread.";
     const std::optional<std::string> text = CurrentExceptionText();
     if (text) {

@@ -1,18 +1,23 @@
 // Starting and stopping a grab.
 
+#include "camera/CameraGrabbing.h"
+
 #include <algorithm>
 #include <new>
 #include <utility>
 
+#include <kovra/CommandParameter.h>
+#include <kovra/ThreadPriority.h>
+
 #include "camera/CameraLog.h"
-#include "camera/InstantCameraImpl.h"
 #include "camera/NodeAccess.h"
 
 namespace Kovra {
 namespace {
 
+/// Unchecked, as RunOrUndo is: it only runs \p step, which states the locks that it needs.
 template <class Step>
-void TranslateStandardExceptions(Step step) {
+KOVRA_NO_LOCK_RULES void TranslateStandardExceptions(Step step) {
     try {
         step();
     } catch (const std::bad_alloc& e) {
@@ -26,30 +31,65 @@ size_t CountIn(const GenApi::CIntegerPtr& node) { return static_cast<size_t>(nod
 
 }  // namespace
 
-void CInstantCamera::CInstantCameraImpl::StartGrabbing(size_t maxImages, EGrabStrategy strategy, bool useGrabLoopThread,
-                                                       bool allowMaxImagesZero) {
+CameraGrabbing::CameraGrabbing(CInstantCamera& owner, std::function<CGrabResultData*()> createResult)
+    : CameraHandlers(owner), m_createResult(std::move(createResult)) {
+    InitializePriorities();
+    m_nodes->Connect(&m_queuePort, "QueuePort");
+    GenApi::Register(*m_nodes.StaticChunkNodeMapPoolSize->GetNode(), [this](GenApi::INode*) { ApplyStaticPoolSize(); });
+}
+
+void CameraGrabbing::InitializePriorities() {
+    int lowest = 0;
+    int highest = 0;
+    GetRTThreadPriorityCapabilities(lowest, highest);
+    m_nodes.GrabEngineThreadPriority_Max->SetValue(highest);
+    m_nodes.GrabLoopThreadPriority_Max->SetValue(highest);
+    m_nodes.GrabEngineThreadPriority_Min->SetValue(lowest);
+    m_nodes.GrabLoopThreadPriority_Min->SetValue(lowest);
+    m_nodes.GrabEngineThreadPriority_Value->SetValue(GetDefaultGrabEnginePriority());
+    m_nodes.GrabLoopThreadPriority_Value->SetValue(lowest);
+}
+
+int CameraGrabbing::GetDefaultGrabEnginePriority() {
+    constexpr int64_t kPreferred = 25;
+    const int64_t allowed = std::min(kPreferred, m_nodes.GrabEngineThreadPriority_Max->GetValue());
+    return static_cast<int>(std::max(allowed, m_nodes.GrabEngineThreadPriority_Min->GetValue()));
+}
+
+void CameraGrabbing::ApplyStaticPoolSize() {
+    const GenApi::AutoLock lock(m_nodes->GetLock());
+    if (GenApi::IsReadable(m_nodes.StaticChunkNodeMapPoolSize)) {
+        m_chunkEngine.SetStaticPoolSize(static_cast<size_t>(m_nodes.StaticChunkNodeMapPoolSize->GetValue()));
+    }
+}
+
+void CameraGrabbing::StartGrabbing(size_t maxImages, EGrabStrategy strategy, bool useGrabLoopThread,
+                                   bool allowMaxImagesZero) {
     CAMERA_LOG(Debug, &m_owner,
                "--> StartGrabbing [maxImages=%zu][strategy=%u][useGrabLoopThread=%d][allowMaxImagesZero=%d]", maxImages,
                static_cast<unsigned int>(strategy), useGrabLoopThread, allowMaxImagesZero);
-    JoinGrabLoopThread();
+    JoinGrabLoops();
     Locked lock(m_lock);
     CheckMayStart(maxImages, strategy, allowMaxImagesZero);
     OpenForGrabbing();
+    // Each undoing matches how far the news has gone: once the grab has been announced as started, the overridable
+    // StopGrabbing ends it; before that, only the camera's own locking of the settings is to be undone.
     RunOrUndo(
-        [&] {
+        [&]() KOVRA_REQUIRES(m_lock) {
             TELL_CONFIGURATIONS(OnGrabStart, Rethrow);
-            TranslateStandardExceptions([&] { StartEngines(maxImages, strategy, useGrabLoopThread); });
-            RunOrUndo([&] { TELL_CONFIGURATIONS(OnGrabStarted, Rethrow); }, [&] { m_owner.StopGrabbing(); });
+            TranslateStandardExceptions(
+                [&]() KOVRA_REQUIRES(m_lock) { StartEngines(maxImages, strategy, useGrabLoopThread); });
+            RunOrUndo([&]() KOVRA_REQUIRES(m_lock) { TELL_CONFIGURATIONS(OnGrabStarted, Rethrow); },
+                      [&] { m_owner.StopGrabbing(); });
         },
-        [&] { UnlockGrabParameters(); });
+        [&]() KOVRA_REQUIRES(m_lock) { UnlockGrabParameters(); });
     if (m_grabEngine.IsGrabbing()) {
         m_grabStopped.Reset();
     }
     CAMERA_LOG(Debug, &m_owner, "<-- StartGrabbing");
 }
 
-void CInstantCamera::CInstantCameraImpl::CheckMayStart(size_t maxImages, EGrabStrategy strategy,
-                                                       bool allowMaxImagesZero) {
+void CameraGrabbing::CheckMayStart(size_t maxImages, EGrabStrategy strategy, bool allowMaxImagesZero) {
     IKovraDevice& device = CheckAttached();
     if (m_grabEngine.IsGrabbing()) {
         GENICAM_THROW(RuntimeException, "Grabbing has already been started.");
@@ -65,7 +105,7 @@ void CInstantCamera::CInstantCameraImpl::CheckMayStart(size_t maxImages, EGrabSt
     }
 }
 
-void CInstantCamera::CInstantCameraImpl::OpenForGrabbing() {
+void CameraGrabbing::OpenForGrabbing() {
     if (!IsOpen()) {
         m_owner.Open();
         m_openReasons = 0;
@@ -73,11 +113,10 @@ void CInstantCamera::CInstantCameraImpl::OpenForGrabbing() {
     m_openReasons |= kOpenedForGrabbing;
 }
 
-void CInstantCamera::CInstantCameraImpl::StartEngines(size_t maxImages, EGrabStrategy strategy,
-                                                      bool useGrabLoopThread) {
-    m_nodes.GrabParamsLocked->SetValue(1);
+void CameraGrabbing::StartEngines(size_t maxImages, EGrabStrategy strategy, bool useGrabLoopThread) {
+    SetParamsLocked(m_nodes.GrabParamsLocked, true);
     // Written either way: a grab that is started from OnGrabStopped finds the lock of the one before.
-    m_nodes.QueueParamsLocked->SetValue(strategy != GrabStrategy_NewestImages ? 1 : 0);
+    SetParamsLocked(m_nodes.QueueParamsLocked, strategy != GrabStrategy_NewestImages);
 
     IKovraDevice& device = CheckAttached();
     IStreamGrabber* const grabber = device.GetStreamGrabber(0);
@@ -99,14 +138,14 @@ void CInstantCamera::CInstantCameraImpl::StartEngines(size_t maxImages, EGrabStr
     m_grabEngine.Start(grabber, settings);
     m_grab = std::move(grab);
     RunOrUndo(
-        [&] {
+        [&]() KOVRA_REQUIRES(m_lock) {
             if (events && IsNodeAvailable(device.GetNodeMap(), "EventSelector")) {
                 m_eventEngine.Start(device.GetEventGrabber());
             }
             m_grab->BuildWaitSet(m_grabEngine.GetStopOrErrorEvent(), m_grabEngine.GetResultReadyEvent(),
                                  m_eventEngine.GetWaitObject());
             m_chunkEngine.Start(chunkNodeMaps, chunkMode);
-            m_results.Recreate({[this] { return m_owner.CreateGrabResultData(); }}, settings.cacheMode);
+            m_results.Recreate({m_createResult}, settings.cacheMode);
             m_results->SetMaxSize(results);
             m_results->Prefill();
             if (m_nodes.AcquisitionStartStopExecutionEnable->GetValue()) {
@@ -116,11 +155,12 @@ void CInstantCamera::CInstantCameraImpl::StartEngines(size_t maxImages, EGrabStr
                 StartGrabLoopThread();
             }
         },
+        // The camera's own StopGrabbing: a derived camera's would meet a grab that it was never told had started.
         [&] { StopGrabbing(); });
 }
 
-GrabEngineSettings CInstantCamera::CInstantCameraImpl::ReadGrabEngineSettings(IStreamGrabber* grabber, size_t maxImages,
-                                                                              EGrabStrategy strategy) {
+GrabEngineSettings CameraGrabbing::ReadGrabEngineSettings(IStreamGrabber* grabber, size_t maxImages,
+                                                          EGrabStrategy strategy) {
     GrabEngineSettings settings;
     settings.strategy = strategy;
     settings.maxImages = maxImages;
@@ -143,13 +183,13 @@ GrabEngineSettings CInstantCamera::CInstantCameraImpl::ReadGrabEngineSettings(IS
     return settings;
 }
 
-size_t CInstantCamera::CInstantCameraImpl::GetMaxNumGrabResults() { return CountIn(m_nodes.MaxNumGrabResults); }
+size_t CameraGrabbing::GetMaxNumGrabResults() { return CountIn(m_nodes.MaxNumGrabResults); }
 
-CacheMode CInstantCamera::CInstantCameraImpl::GetBufferHandlingMode() {
+CacheMode CameraGrabbing::GetBufferHandlingMode() {
     return m_nodes.BufferHandlingMode->ToString() == "Stream" ? CacheMode::UnboundedFifo : CacheMode::BoundedFifo;
 }
 
-void CInstantCamera::CInstantCameraImpl::StartAcquisition() {
+void CameraGrabbing::StartAcquisition() {
     if (GenApi::INodeMap* const nodeMap = m_device->GetNodeMap()) {
         // The last image of a short grab can arrive before the command has returned.
         const GenApi::AutoLock lock(nodeMap->GetLock());
@@ -158,8 +198,8 @@ void CInstantCamera::CInstantCameraImpl::StartAcquisition() {
     }
 }
 
-void CInstantCamera::CInstantCameraImpl::StopAcquisition() {
-    if (GenApi::INodeMap* const nodeMap = m_device->GetNodeMap()) {
+void CameraGrabbing::StopAcquisition() {
+    if (GenApi::INodeMap* const nodeMap = GetDeviceNodeMapWhileGrabbing()) {
         const GenApi::AutoLock lock(nodeMap->GetLock());
         if (std::exchange(m_hasStartedAcquisition, false)) {
             CCommandParameter(nodeMap, "AcquisitionStop").TryExecute();
@@ -167,11 +207,17 @@ void CInstantCamera::CInstantCameraImpl::StopAcquisition() {
     }
 }
 
-void CInstantCamera::CInstantCameraImpl::OnMaxImagesRetrieved() {
+/// The engine's thread reads the device without the camera lock: the device is let go only after the grab has
+/// stopped, and stopping joins that thread.
+KOVRA_NO_LOCK_RULES GenApi::INodeMap* CameraGrabbing::GetDeviceNodeMapWhileGrabbing() const {
+    return m_device->GetNodeMap();
+}
+
+void CameraGrabbing::OnMaxImagesRetrieved() {
     RunGuarded("executing acquisition stop from grab thread", [&] { StopAcquisition(); });
 }
 
-void CInstantCamera::CInstantCameraImpl::StopGrabbing() {
+void CameraGrabbing::StopGrabbing() {
     CAMERA_LOG(Debug, &m_owner, "--> StopGrabbing");
     Locked lock(m_lock);
     const std::shared_ptr<Grab> grab = m_grab;
@@ -188,17 +234,17 @@ void CInstantCamera::CInstantCameraImpl::StopGrabbing() {
     CAMERA_LOG(Debug, &m_owner, "<-- StopGrabbing");
 }
 
-void CInstantCamera::CInstantCameraImpl::StopEngines() {
+void CameraGrabbing::StopEngines() {
     RunGuarded("executing acquisition stop", [&] { StopAcquisition(); });
     m_chunkEngine.Stop();
     m_grabEngine.Stop();
-    RunGuarded("releasing allocated grab results", [&] { m_results->SetMaxSize(0); });
+    RunGuarded("releasing allocated grab results", [&]() KOVRA_REQUIRES(m_lock) { m_results->SetMaxSize(0); });
     m_eventEngine.Stop();
     m_grabStopped.Signal();
 }
 
 /// This and the next leave a grab alone that a handler has started meanwhile.
-void CInstantCamera::CInstantCameraImpl::CloseIfOpenedForGrabbing() {
+void CameraGrabbing::CloseIfOpenedForGrabbing() {
     if (!m_grabEngine.IsGrabbing()) {
         m_openReasons &= ~kOpenedForGrabbing;
         if (m_openReasons == 0) {
@@ -207,25 +253,46 @@ void CInstantCamera::CInstantCameraImpl::CloseIfOpenedForGrabbing() {
     }
 }
 
-void CInstantCamera::CInstantCameraImpl::UnlockGrabParameters() {
+void CameraGrabbing::UnlockGrabParameters() {
     if (!m_grabEngine.IsGrabbing()) {
         // What can fail here is a client's callback on one of the settings.
-        RunGuarded("unlocking the grab parameters", [&] { m_nodes.GrabParamsLocked->SetValue(0); });
-        RunGuarded("unlocking the queue parameters", [&] { m_nodes.QueueParamsLocked->SetValue(0); });
+        RunGuarded("unlocking the grab parameters", [&] { SetParamsLocked(m_nodes.GrabParamsLocked, false); });
+        RunGuarded("unlocking the queue parameters", [&] { SetParamsLocked(m_nodes.QueueParamsLocked, false); });
     }
 }
 
-void CInstantCamera::CInstantCameraImpl::StopIfRunning(const Grab& grab) {
-    Locked lock(m_lock);
+void CameraGrabbing::StopIfRunning(const Grab& grab) {
     if (IsRunning(grab)) {
         m_owner.StopGrabbing();
     }
 }
 
-bool CInstantCamera::CInstantCameraImpl::GrabOne(unsigned int timeoutMs, CGrabResultPtr& grabResult,
-                                                 ETimeoutHandling handling) {
+/// Gives a derived camera its say, but does not depend on it.
+void CameraGrabbing::StopGrabbingForCertain() {
+    if (m_grabEngine.IsGrabbing()) {
+        RunGuarded("calling StopGrabbing", [&] { m_owner.StopGrabbing(); });
+    }
+    if (m_grabEngine.IsGrabbing()) {
+        StopGrabbing();
+    }
+    // A handler that starts a new grab whenever one stops has had its turn.
+    if (m_grabEngine.IsGrabbing()) {
+        StopEngines();
+        UnlockGrabParameters();
+    }
+}
+
+void CameraGrabbing::SetChunkDevice(IKovraDevice* device) { m_chunkEngine.SetDevice(device); }
+
+void CameraGrabbing::ForgetGrabs() {
+    m_hasStartedAcquisition = false;
+    m_grabStopped.Signal();
+}
+
+bool CameraGrabbing::GrabOne(unsigned int timeoutMs, CGrabResultPtr& grabResult, ETimeoutHandling handling) {
     CAMERA_LOG(Debug, &m_owner, "--> GrabOne [Timeout=%u][CGrabResultPtr=%p][timeoutHandling=%u]", timeoutMs,
                static_cast<void*>(&grabResult), static_cast<unsigned int>(handling));
+    // Made of the overridable operations, so that a derived camera's versions take part, and undo, likewise.
     m_owner.StartGrabbing(1, GrabStrategy_OneByOne, GrabLoop_Caller);
     const bool hasResult =
         RunOrUndo([&] { return m_owner.RetrieveResult(timeoutMs, grabResult, TimeoutHandling_ReturnFalse); },

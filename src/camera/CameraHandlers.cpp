@@ -1,11 +1,12 @@
 // The camera's three registries of handlers, each under its lock.
 
+#include "camera/CameraHandlers.h"
+
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "camera/CameraLog.h"
-#include "camera/InstantCameraImpl.h"
 #include "runtime/CurrentException.h"
 
 namespace Kovra {
@@ -35,47 +36,42 @@ void TellCameraEvent(CCameraEventHandler& handler, CInstantCamera& camera, const
 
 // Configuration handlers.
 
-void CInstantCamera::CInstantCameraImpl::RegisterConfiguration(CConfigurationEventHandler* handler,
-                                                               ERegistrationMode mode, ECleanup cleanup,
-                                                               Cookie cookie) {
+void CameraHandlers::RegisterConfiguration(CConfigurationEventHandler* handler, ERegistrationMode mode,
+                                           ECleanup cleanup, Cookie cookie) {
     Locked lock(m_lock);
     m_configurations.Register(handler, mode, cleanup, cookie);
 }
 
-bool CInstantCamera::CInstantCameraImpl::DeregisterConfiguration(Cookie cookie) {
+bool CameraHandlers::DeregisterConfiguration(Cookie cookie) {
     Locked lock(m_lock);
     ConfigurationRegistry::Ended ended;
     return m_configurations.Deregister(HasCookie(cookie), ended);
 }
 
-void CInstantCamera::CInstantCameraImpl::TellConfigurations(void (CConfigurationEventHandler::*event)(CInstantCamera&),
-                                                            const char* name, OnHandlerFailure onFailure) {
+void CameraHandlers::TellConfigurations(void (CConfigurationEventHandler::*event)(CInstantCamera&), const char* name,
+                                        OnHandlerFailure onFailure) {
     CAMERA_LOG(Notice, &m_owner, "%s", name);
     m_configurations.NotifyEventHandlers(event, name, onFailure);
 }
 
-void CInstantCamera::CInstantCameraImpl::NotifyOnGrabError(const char* message) {
-    // A client that retrieves learns of the failure from the exception that follows.
-    if (IsOnGrabLoopThread()) {
-        CAMERA_LOG(Error, &m_owner, "OnGrabError msg=%s", message);
-    }
+void CameraHandlers::TellGrabError(const char* message) {
     m_configurations.NotifyEventHandlers(&CConfigurationEventHandler::OnGrabError, "OnGrabError",
                                          OnHandlerFailure::GoOn, message);
 }
 
 // Image handlers. Their registry takes no lock of the camera's, so that no change of it waits for a handler that runs.
 
-void CInstantCamera::CInstantCameraImpl::RegisterImageEventHandler(CImageEventHandler* handler, ERegistrationMode mode,
-                                                                   ECleanup cleanup, Cookie cookie) {
+void CameraHandlers::RegisterImageEventHandler(CImageEventHandler* handler, ERegistrationMode mode, ECleanup cleanup,
+                                               Cookie cookie) {
     m_imageHandlers.Register(handler, mode, cleanup, cookie);
 }
 
-bool CInstantCamera::CInstantCameraImpl::DeregisterImageEventHandler(Cookie cookie) {
+bool CameraHandlers::DeregisterImageEventHandler(Cookie cookie) {
     ImageRegistry::Ended ended;
     return m_imageHandlers.Deregister(HasCookie(cookie), ended);
 }
 
-void CInstantCamera::CInstantCameraImpl::TellImageHandlers(const CGrabResultPtr& grabResult) {
+void CameraHandlers::TellImageHandlers(const CGrabResultPtr& grabResult) {
     const GenApi::AutoLock lock(m_imageHandlerLock);
     if (const auto skipped = static_cast<size_t>(grabResult->GetNumberOfSkippedImages()); skipped > 0) {
         m_imageHandlers.NotifyEventHandlers(&CImageEventHandler::OnImagesSkipped, "OnImagesSkipped",
@@ -89,9 +85,8 @@ void CInstantCamera::CInstantCameraImpl::TellImageHandlers(const CGrabResultPtr&
 // camera lock is taken only to hook a new registration on an open device, and no handler is told under either lock
 // that a change took, since it may call the camera.
 
-void CInstantCamera::CInstantCameraImpl::RegisterCameraEventHandler(CCameraEventHandler* handler,
-                                                                    CCameraEventMetaData event, ERegistrationMode mode,
-                                                                    ECleanup cleanup, Cookie cookie) {
+void CameraHandlers::RegisterCameraEventHandler(CCameraEventHandler* handler, CCameraEventMetaData event,
+                                                ERegistrationMode mode, ECleanup cleanup, Cookie cookie) {
     CameraEventRegistry::Ended ended;
     std::shared_ptr<CameraEventEntry> entry;
     {
@@ -118,7 +113,7 @@ void CInstantCamera::CInstantCameraImpl::RegisterCameraEventHandler(CCameraEvent
     entry->SetRegistered();
 }
 
-bool CInstantCamera::CInstantCameraImpl::DeregisterCameraEventHandler(Cookie cookie, const gcstring& nodeName) {
+bool CameraHandlers::DeregisterCameraEventHandler(Cookie cookie, const gcstring& nodeName) {
     CameraEventRegistry::Ended ended;
     const GenApi::AutoLock lock(*m_cameraEventLock);
     return m_cameraEventHandlers.Deregister(
@@ -128,7 +123,7 @@ bool CInstantCamera::CInstantCameraImpl::DeregisterCameraEventHandler(Cookie coo
         ended);
 }
 
-void CInstantCamera::CInstantCameraImpl::HookCameraEvent(const std::shared_ptr<CameraEventEntry>& entry) {
+void CameraHandlers::HookCameraEvent(const std::shared_ptr<CameraEventEntry>& entry) {
     // Another thread may be on its way into this callback when it is unhooked, even when the camera is destroyed.
     auto callback = [&camera = m_owner, eventLock = m_cameraEventLock, weak = std::weak_ptr(entry)](GenApi::INode*) {
         const GenApi::AutoLock lock(*eventLock);
@@ -140,17 +135,18 @@ void CInstantCamera::CInstantCameraImpl::HookCameraEvent(const std::shared_ptr<C
     entry->GetMetaData().Hook(m_device->GetNodeMap(), std::move(callback));
 }
 
-void CInstantCamera::CInstantCameraImpl::HookCameraEvents() {
+void CameraHandlers::HookCameraEvents() {
     const GenApi::AutoLock lock(*m_cameraEventLock);
-    m_cameraEventHandlers.ForEach([&](const auto& entry) { HookCameraEvent(entry); });
+    m_cameraEventHandlers.ForEach([&](const auto& entry)
+                                      KOVRA_REQUIRES(m_lock, *m_cameraEventLock) { HookCameraEvent(entry); });
 }
 
-void CInstantCamera::CInstantCameraImpl::UnhookCameraEvents() {
+void CameraHandlers::UnhookCameraEvents() {
     const GenApi::AutoLock lock(*m_cameraEventLock);
     m_cameraEventHandlers.ForEach([](const auto& entry) { entry->GetMetaData().Unhook(); });
 }
 
-void CInstantCamera::CInstantCameraImpl::ShutdownEventHandlers() {
+void CameraHandlers::ShutdownEventHandlers() {
     const bool wasDestroying = m_isDestroying.exchange(true);
     m_isRegistrationBlocked = true;
     RunGuarded("deregistering all configurations", [&] {

@@ -4,22 +4,28 @@
 #include <thread>
 
 #include <genicam/Lock.h>
+#include <genicam/LockRules.h>
 #include <kovra/InstantCameraExtensions.h>
 
 namespace Kovra {
 
 /// The recursive lock that serialises a camera's operations: the client's, if it has set one, else the camera's own.
-class CameraLock {
+///
+/// The rules know it as one capability, whichever lock stands behind it, and check that what it guards is used under
+/// it. They do not know that it is recursive: the camera's public operations take it whether or not the thread holds
+/// it already, as a handler that calls the camera does, and so they state no rule of their own.
+class KOVRA_CAPABILITY("mutex") CameraLock {
 public:
-    /// Holds the lock until the end of the scope, and releases the one that it took.
-    class Guard {
+    /// Holds the lock until the end of the scope, and releases the one that it took. The rules see it take and release
+    /// this capability; which lock stands behind, the client's or the own node map's, they do not follow.
+    class KOVRA_SCOPED_CAPABILITY Guard {
     public:
-        explicit Guard(CameraLock& lock) : m_lock(lock), m_external(lock.m_external) {
+        explicit Guard(CameraLock& lock) KOVRA_ACQUIRE(lock) : m_lock(lock), m_external(lock.m_external) {
             m_external != nullptr ? m_external->Lock() : m_lock.m_own.Lock();
             m_formerHolder = m_lock.m_holder.load(std::memory_order_relaxed);
             m_lock.m_holder.store(std::this_thread::get_id(), std::memory_order_relaxed);
         }
-        ~Guard() {
+        ~Guard() KOVRA_RELEASE() {
             m_lock.m_holder.store(m_formerHolder, std::memory_order_relaxed);
             m_external != nullptr ? m_external->Unlock() : m_lock.m_own.Unlock();
         }
@@ -31,6 +37,7 @@ public:
 
     private:
         CameraLock& m_lock;
+        // Taken once, so that the lock released is the one taken, even if the client changes it meanwhile.
         IExternalLock* const m_external;
         std::thread::id m_formerHolder;
     };

@@ -18,9 +18,9 @@ inline size_t LogId(const void* object) {
     return (address >> 15) ^ (address * 13);
 }
 
-/// RunGuarded() with the camera's log category.
+/// RunGuarded() with the camera's log category. Unchecked as that is.
 template <class Step>
-bool RunGuarded(const char* what, Step&& step) {
+KOVRA_NO_LOCK_RULES bool RunGuarded(const char* what, Step&& step) {
     return RunGuarded<LogCategory::kInstantCamera>(what, step);
 }
 

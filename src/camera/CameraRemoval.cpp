@@ -4,12 +4,12 @@
 #include <system_error>
 #include <utility>
 
+#include "camera/CameraDeviceLife.h"
 #include "camera/CameraLog.h"
-#include "camera/InstantCameraImpl.h"
 
 namespace Kovra {
 
-bool CInstantCamera::CInstantCameraImpl::IsCameraDeviceRemoved() {
+bool CameraDeviceLife::IsCameraDeviceRemoved() {
     Locked lock(m_lock);
     if (!m_isDeviceRemoved) {
         // Clients ask right after an access has failed, when the transport layer's report may still be on its way.
@@ -18,10 +18,10 @@ bool CInstantCamera::CInstantCameraImpl::IsCameraDeviceRemoved() {
     return m_isDeviceRemoved;
 }
 
-void CInstantCamera::CInstantCameraImpl::WatchForRemoval() {
+void CameraDeviceLife::WatchForRemoval() {
     StopWatchingForRemoval();
     try {
-        m_removalCallback = RegisterRemovalCallback(m_device, *this, &CInstantCameraImpl::OnDeviceRemoved);
+        m_removalCallback = RegisterRemovalCallback(m_device.Get(), *this, &CameraDeviceLife::OnDeviceRemoved);
         if (m_removalCallback != 0) {
             StartDeviceRemovalThread();
         }
@@ -33,18 +33,19 @@ void CInstantCamera::CInstantCameraImpl::WatchForRemoval() {
     }
 }
 
-void CInstantCamera::CInstantCameraImpl::StopWatchingForRemoval() {
+void CameraDeviceLife::StopWatchingForRemoval() {
     if (const RemovalCallbackHandle handle = std::exchange(m_removalCallback, 0); handle != 0) {
-        RunGuarded("deregistering device removal callback", [&] { m_device->DeregisterRemovalCallback(handle); });
+        RunGuarded("deregistering device removal callback",
+                   [&]() KOVRA_REQUIRES(m_lock) { m_device->DeregisterRemovalCallback(handle); });
     }
 }
 
-void CInstantCamera::CInstantCameraImpl::OnDeviceRemoved(IKovraDevice* /*device*/) {
+void CameraDeviceLife::OnDeviceRemoved(IKovraDevice* /*device*/) {
     m_isDeviceRemoved = true;
     m_removalEvent.Signal();
 }
 
-void CInstantCamera::CInstantCameraImpl::StartDeviceRemovalThread() {
+void CameraDeviceLife::StartDeviceRemovalThread() {
     if (m_removalThread.joinable()) {
         return;
     }
@@ -53,30 +54,35 @@ void CInstantCamera::CInstantCameraImpl::StartDeviceRemovalThread() {
     events.Add(m_removalEvent);
     events.Add(m_removalThreadStop);
     try {
-        m_removalThread = std::thread(&CInstantCameraImpl::DeviceRemovalForwardingThreadProc, this, events);
+        m_removalThread = std::thread(&CameraDeviceLife::DeviceRemovalForwardingThreadProc, this, events);
     } catch (const std::system_error& e) {
         GENICAM_THROW(GenericException, "Could not start removal callback proxy thread. (%s)", e.what());
     }
 }
 
 /// \p events are the removal event, then the one that stops this thread.
-void CInstantCamera::CInstantCameraImpl::DeviceRemovalForwardingThreadProc(const WaitObjects& events) {
+void CameraDeviceLife::DeviceRemovalForwardingThreadProc(const WaitObjects& events) {
     CAMERA_LOG(Notice, &m_owner, "Device removal forwarding thread started");
     for (unsigned int index = 0; events.WaitForAny(WaitForever, &index) && index == 0;) {
         m_removalEvent.Reset();
         Locked lock(m_lock);
         // The client may have been quicker, and attached a sound device already.
-        if (m_device == nullptr || m_isDeviceRemoved) {
+        if (!m_device.IsAttached() || m_isDeviceRemoved) {
             TELL_CONFIGURATIONS(OnCameraDeviceRemoved, GoOn);
         }
     }
     CAMERA_LOG(Notice, &m_owner, "Device removal forwarding thread stopped");
 }
 
-void CInstantCamera::CInstantCameraImpl::JoinDeviceRemovalThread() {
+void CameraDeviceLife::JoinDeviceRemovalThread() {
     m_removalThreadStop.Signal();
-    if (m_removalThread.joinable()) {
-        m_removalThread.join();
+    std::thread thread;
+    {
+        Locked lock(m_lock);
+        thread = std::move(m_removalThread);
+    }
+    if (thread.joinable()) {
+        thread.join();
         CAMERA_LOG(Notice, &m_owner, "Device removal forwarding thread joined");
     }
 }

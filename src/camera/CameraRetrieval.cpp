@@ -3,8 +3,8 @@
 
 #include <utility>
 
+#include "camera/CameraGrabbing.h"
 #include "camera/CameraLog.h"
-#include "camera/InstantCameraImpl.h"
 #include "imagedata/GrabResultPtrImpl.h"
 
 namespace Kovra {
@@ -16,8 +16,7 @@ struct EndWaiting {
 
 }  // namespace
 
-bool CInstantCamera::CInstantCameraImpl::RetrieveResult(unsigned int timeoutMs, CGrabResultPtr& grabResult,
-                                                        ETimeoutHandling handling) {
+bool CameraGrabbing::RetrieveResult(unsigned int timeoutMs, CGrabResultPtr& grabResult, ETimeoutHandling handling) {
     // First, because its buffer may be the only one to grab the next image into.
     grabResult.Release();
     const std::shared_ptr<Grab> grab = BeginWaiting();
@@ -28,6 +27,7 @@ bool CInstantCamera::CInstantCameraImpl::RetrieveResult(unsigned int timeoutMs, 
 
     const auto stopAfterLastImage = [&] {
         if (grab->remainingImages == 0) {
+            Locked lock(m_lock);
             StopIfRunning(*grab);
         }
     };
@@ -44,7 +44,7 @@ bool CInstantCamera::CInstantCameraImpl::RetrieveResult(unsigned int timeoutMs, 
 }
 
 /// Makes this thread the one that waits for the present grab. Empty if there is none.
-std::shared_ptr<Grab> CInstantCamera::CInstantCameraImpl::BeginWaiting() {
+std::shared_ptr<Grab> CameraGrabbing::BeginWaiting() {
     Locked lock(m_lock);
     if (!m_grabEngine.IsGrabbing() || IsLoopOfEarlierGrab()) {
         return nullptr;
@@ -57,10 +57,10 @@ std::shared_ptr<Grab> CInstantCamera::CInstantCameraImpl::BeginWaiting() {
     return m_grab;
 }
 
-Grab::Outcome CInstantCamera::CInstantCameraImpl::WaitForOutcome(Grab& grab, unsigned int timeoutMs) {
+Grab::Outcome CameraGrabbing::WaitForOutcome(Grab& grab, unsigned int timeoutMs) {
     const auto pumpCameraEvents = [&] {
         if (grab.hasCameraEvents) {
-            ProcessCameraEvents();
+            DeliverCameraEvents();
         }
     };
 
@@ -69,7 +69,7 @@ Grab::Outcome CInstantCamera::CInstantCameraImpl::WaitForOutcome(Grab& grab, uns
         return Grab::kStopOrError;
     }
     pumpCameraEvents();
-    if (m_grabEngine.GetResultReadyEvent().Wait(0)) {
+    if (m_resultReady.Wait(0)) {
         return Grab::kResultReady;
     }
     if (timeoutMs == 0) {
@@ -86,13 +86,13 @@ Grab::Outcome CInstantCamera::CInstantCameraImpl::WaitForOutcome(Grab& grab, uns
     return static_cast<Grab::Outcome>(outcome);
 }
 
-void CInstantCamera::CInstantCameraImpl::ProcessCameraEvents() {
+void CameraGrabbing::DeliverCameraEvents() {
     Locked lock(m_lock);
     m_eventEngine.DeliverPendingEvents();
 }
 
-void CInstantCamera::CInstantCameraImpl::TakeResult(Grab& grab, Grab::Outcome outcome, unsigned int timeoutMs,
-                                                    ETimeoutHandling handling, CGrabResultPtr& grabResult) {
+void CameraGrabbing::TakeResult(Grab& grab, Grab::Outcome outcome, unsigned int timeoutMs, ETimeoutHandling handling,
+                                CGrabResultPtr& grabResult) {
     Locked lock(m_lock);
     if (outcome == Grab::kStopOrError) {
         RethrowGrabEngineError(grab);
@@ -105,7 +105,7 @@ void CInstantCamera::CInstantCameraImpl::TakeResult(Grab& grab, Grab::Outcome ou
     }
 }
 
-void CInstantCamera::CInstantCameraImpl::FillResult(Grab& grab, CGrabResultPtr& grabResult) {
+void CameraGrabbing::FillResult(Grab& grab, CGrabResultPtr& grabResult) {
     std::shared_ptr<CGrabResultData> result = m_results->GetItem();
     if (!result) {
         ThrowNoResultAvailable();
@@ -132,7 +132,7 @@ void CInstantCamera::CInstantCameraImpl::FillResult(Grab& grab, CGrabResultPtr& 
     m_chunkEngine.CompleteResult(data);
 }
 
-void CInstantCamera::CInstantCameraImpl::ThrowNoResultAvailable() {
+void CameraGrabbing::ThrowNoResultAvailable() {
     if (m_chunkEngine.HasParserPerResult()) {
         GENICAM_THROW(RuntimeException,
                       "Cannot retrieve grab result. The maximum number of available grab results has been reached. "
@@ -144,7 +144,7 @@ void CInstantCamera::CInstantCameraImpl::ThrowNoResultAvailable() {
                   GetMaxNumGrabResults());
 }
 
-void CInstantCamera::CInstantCameraImpl::HandleTimeout(unsigned int timeoutMs, ETimeoutHandling handling) {
+void CameraGrabbing::HandleTimeout(unsigned int timeoutMs, ETimeoutHandling handling) {
     if (timeoutMs != 0) {
         CAMERA_LOG(Info, &m_owner, "Grab timed out. [timeout=%u][queued_buffers=%zu]", timeoutMs,
                    m_grabEngine.GetQueuedCount());
@@ -164,12 +164,20 @@ void CInstantCamera::CInstantCameraImpl::HandleTimeout(unsigned int timeoutMs, E
                   "started or has been stopped.");
 }
 
+void CameraGrabbing::NotifyOnGrabError(const char* message) {
+    // A client that retrieves learns of the failure from the exception that follows.
+    if (IsOnGrabLoopThread()) {
+        CAMERA_LOG(Error, &m_owner, "OnGrabError msg=%s", message);
+    }
+    TellGrabError(message);
+}
+
 /// If the engine has failed in this grab, ends the grab and throws what it failed with.
-void CInstantCamera::CInstantCameraImpl::RethrowGrabEngineError(const Grab& grab) {
+void CameraGrabbing::RethrowGrabEngineError(const Grab& grab) {
     const std::optional<GenericException> error = m_grab.get() == &grab ? m_grabEngine.GetError() : std::nullopt;
     if (error) {
         NotifyOnGrabError(error->GetDescription());
-        RunGuarded("calling StopGrabbing", [&] { StopIfRunning(grab); });
+        RunGuarded("calling StopGrabbing", [&]() KOVRA_REQUIRES(m_lock) { StopIfRunning(grab); });
         throw GenericException(*error);
     }
 }

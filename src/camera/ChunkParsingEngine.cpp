@@ -13,7 +13,7 @@ void CChunkNodeMapDeallocator::operator()(ISelfReliantChunkParser* parser) const
 
 void CChunkParsingEngine::SetDevice(IKovraDevice* device) {
     Stop();
-    const std::lock_guard lock(m_poolLock);
+    const GenApi::MutexLock lock(m_poolLock);
     m_factory.device = device;
     m_pool.Recreate(m_factory, CacheMode::BoundedLifo);
 }
@@ -83,7 +83,7 @@ void CChunkParsingEngine::CompleteResult(CGrabResultDataImpl& result) {
 }
 
 void CChunkParsingEngine::SetStaticPoolSize(size_t size) {
-    const std::lock_guard lock(m_poolLock);
+    const GenApi::MutexLock lock(m_poolLock);
     m_pool->SetMaxSize(size);
     m_pool->Prefill();
 }

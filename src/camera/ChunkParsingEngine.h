@@ -2,8 +2,8 @@
 
 #include <cstddef>
 #include <memory>
-#include <mutex>
 
+#include <genicam/Mutex.h>
 #include <kovra/ChunkParser.h>
 #include <kovra/Device.h>
 
@@ -55,8 +55,9 @@ private:
     CChunkImageNodes m_internalNodes;
 
     // The pool size is set under the lock of the camera's node map, which need not be the camera lock. This guards
-    // the changing of what follows against that.
-    std::mutex m_poolLock;
+    // the changing of what follows against that. Not KOVRA_GUARDED_BY: the camera reads them under the camera lock
+    // alone, since the device and the pool are replaced only under both, and the pool guards its size itself.
+    GenApi::Mutex m_poolLock;
     CChunkDataNodeMapFactory m_factory;
     CReusableChunkDataNodeMapProvider m_pool{{}, CacheMode::BoundedLifo};
 };

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <genicam/LockRules.h>
+#include <genicam/Mutex.h>
 
 #include "camera/CameraLog.h"
 #include "camera/RegisteredEventHandler.h"
@@ -121,9 +123,10 @@ public:
         Edit([&](List& list) { WithdrawAll(list, ended); });
     }
 
-    /// Allocates nothing.
+    /// Allocates nothing. Takes no lock but to copy the list, and is unchecked: a visit that needs the caller's lock
+    /// says so itself, and the rules cannot carry that lock in here.
     template <class Visit>
-    void ForEach(Visit visit) const {
+    KOVRA_NO_LOCK_RULES void ForEach(Visit visit) const {
         const std::shared_ptr<const List> list = Snapshot();
         for (const std::shared_ptr<Entry>& entry : *list) {
             if (entry->GetHandler() != nullptr) {
@@ -152,15 +155,15 @@ public:
 private:
     using List = std::vector<std::shared_ptr<Entry>>;
 
-    std::shared_ptr<const List> Snapshot() const {
-        const std::lock_guard lock(m_listLock);
+    std::shared_ptr<const List> Snapshot() const KOVRA_EXCLUDES(m_listLock) {
+        const GenApi::MutexLock lock(m_listLock);
         return m_list;
     }
 
     /// Under m_listLock, which \p change must not leave.
     template <class Change>
-    void Edit(Change change) {
-        const std::lock_guard lock(m_listLock);
+    void Edit(Change change) KOVRA_EXCLUDES(m_listLock) {
+        const GenApi::MutexLock lock(m_listLock);
         auto next = std::make_shared<List>(*m_list);
         change(*next);
         m_list = std::move(next);
@@ -192,9 +195,10 @@ private:
 
     CInstantCamera& m_camera;
     const std::atomic<bool>& m_isBlocked;
-    // Guards m_list, which is replaced, never changed. Held only to copy or replace it.
-    mutable std::mutex m_listLock;
-    std::shared_ptr<const List> m_list = std::make_shared<List>();
+    // Held only to copy or replace the list.
+    mutable GenApi::Mutex m_listLock;
+    // Replaced, never changed.
+    std::shared_ptr<const List> m_list KOVRA_GUARDED_BY(m_listLock) = std::make_shared<List>();
 };
 
 }  // namespace Kovra

@@ -39,7 +39,8 @@ struct Grab {
     std::atomic<bool> hasWaitingThread = false;
     CWaitableTimer timer;
 
-    // Guarded by the camera lock; the waiting thread, which alone changes the counts, may read them without.
+    // Guarded by the camera lock; the waiting thread, which alone changes the counts, may read them without. Not
+    // KOVRA_GUARDED_BY: a grab cannot name its camera's lock.
     std::optional<uint64_t> remainingImages;
     int64_t imageNumber = 0;
     bool isStopping = false;

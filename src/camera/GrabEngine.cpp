@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include <kovra/ThreadPriority.h>
 #include <kovra/WaitObjects.h>
@@ -32,6 +33,33 @@ GenericException CurrentAsGenericException(const char* activity) {
                                     __LINE__);
         });
 }
+
+/// Why the engine's thread wakes.
+enum class WakeReason { Stop, BufferAvailable, ResultAtGrabber };
+
+/// The objects that the engine's thread waits for, each with the reason that it stands for.
+class WakeSet {
+public:
+    void Add(const WaitObject& object, WakeReason reason) {
+        m_objects.Add(object);
+        m_reasons.push_back(reason);
+    }
+
+    WakeReason Wait() const {
+        unsigned int index = 0;
+        if (!m_objects.WaitForAny(WaitForever, &index)) {
+            GENICAM_THROW(RuntimeException, "Unexpected timeout in grab engine thread.");
+        }
+        if (index >= m_reasons.size()) {
+            GENICAM_THROW(RuntimeException, "Unexpected id of signaled wait object in grab engine thread.");
+        }
+        return m_reasons[index];
+    }
+
+private:
+    WaitObjects m_objects;
+    std::vector<WakeReason> m_reasons;
+};
 
 bool TrySetExactly(CIntegerParameter parameter, int64_t value) {
     if (!parameter.IsWritable()) {
@@ -109,8 +137,9 @@ void CGrabEngine::Start(IStreamGrabber* grabber, GrabEngineSettings settings) {
 void CGrabEngine::BeginGrab(IStreamGrabber* grabber, GrabEngineSettings settings) {
     m_stopOrError = WaitObjectEx::Create(false);
     m_bufferAvailable.Reset();
-    m_showsBufferAvailable = false;
     ClearOutputQueue();
+    AssumeAlone();
+    m_showsBufferAvailable = false;
     m_queuedBuffers.clear();
     m_queuedCount = 0;
     m_timesQueued = 0;
@@ -126,19 +155,20 @@ void CGrabEngine::BeginGrab(IStreamGrabber* grabber, GrabEngineSettings settings
     m_registerPerQueue = m_settings.cacheMode == CacheMode::UnboundedFifo ||
                          (m_settings.queueLimit < m_settings.bufferCount && !m_settings.registerAllFirst);
     {
-        const std::lock_guard lock(m_errorLock);
+        const GenApi::MutexLock lock(m_errorLock);
         m_hasError = false;
         m_error = NoError();
     }
-    const std::lock_guard lock(m_queueLock);
+    const GenApi::MutexLock lock(m_queueLock);
     m_grabber = grabber;
 }
 
 void CGrabEngine::SizeQueues() {
     m_settings.queueLimit = std::min(m_settings.queueLimit, m_settings.bufferCount);
+    AssumeAlone();
     m_queuedBuffers.set_capacity(std::max<size_t>(m_settings.queueLimit, 1));
 
-    const std::lock_guard lock(m_queueLock);
+    const GenApi::MutexLock lock(m_queueLock);
     switch (m_settings.strategy) {
         case GrabStrategy_NewestOnly:
         case GrabStrategy_UpcomingImage: m_outputQueue.SetCapacity(1); break;
@@ -188,12 +218,12 @@ size_t CGrabEngine::SizeGrabber() {
 }
 
 void CGrabEngine::ReplaceBufferCache(CBufferDataFactory factory, CacheMode mode) {
-    const std::lock_guard lock(m_queueLock);
+    const GenApi::MutexLock lock(m_queueLock);
     m_buffers.Recreate(std::move(factory), mode);
 }
 
 void CGrabEngine::RegisterAllBuffers() {
-    const std::lock_guard lock(m_buffers->Mutex());
+    const GenApi::MutexLock lock(m_buffers->Mutex());
     // Each buffer goes back to the end of the line, so this meets them all.
     for (size_t left = m_buffers->GetAvailableCount(); left > 0; --left) {
         if (const std::shared_ptr<CBufferData> buffer = m_buffers->GetItem()) {
@@ -220,13 +250,14 @@ void CGrabEngine::Stop() {
         }
         // A closed grabber no longer writes to the buffers that it failed to hand back. One that cannot be closed
         // might, so its buffers stay until the next start.
+        AssumeAlone();
         m_queuedBuffers.clear();
     });
     m_queuedCount = 0;
     RunGuarded("restoring UseExtendedIdIfAvailable", [&] { RestoreExtendedIds(); });
     RunGuarded("releasing item cache", [&] { ReplaceBufferCache({}, CacheMode::BoundedFifo); });
 
-    const std::lock_guard lock(m_queueLock);
+    const GenApi::MutexLock lock(m_queueLock);
     m_grabber = nullptr;
 }
 
@@ -239,7 +270,7 @@ void CGrabEngine::StopThread() {
 }
 
 void CGrabEngine::RetrieveCancelledBuffers() {
-    const std::lock_guard lock(m_buffers->Mutex());
+    const GenApi::MutexLock lock(m_buffers->Mutex());
     for (bool retrieved = true; retrieved;) {
         GrabQueueElement element;
         retrieved = RetrieveFromGrabber(element);
@@ -262,27 +293,21 @@ void CGrabEngine::GrabEngineThreadProc() {
 }
 
 void CGrabEngine::MoveResultsUntilStopped() {
-    enum Reason : unsigned int { kStop, kBufferAvailable, kResultAtGrabber };
-
     // While no buffer may be queued, one that comes back need not wake this thread.
-    WaitObjects shortSet;
-    shortSet.Add(m_stopOrError);
-    WaitObjects fullSet = shortSet;
-    fullSet.Add(m_bufferAvailable);
-    shortSet.Add(m_grabber->GetWaitObject());
-    fullSet.Add(m_grabber->GetWaitObject());
+    WakeSet shortSet;
+    shortSet.Add(m_stopOrError, WakeReason::Stop);
+    shortSet.Add(m_grabber->GetWaitObject(), WakeReason::ResultAtGrabber);
+    WakeSet fullSet;
+    fullSet.Add(m_stopOrError, WakeReason::Stop);
+    fullSet.Add(m_bufferAvailable, WakeReason::BufferAvailable);
+    fullSet.Add(m_grabber->GetWaitObject(), WakeReason::ResultAtGrabber);
 
     for (;;) {
         const bool wantsBuffers = IsUpcoming() || MayQueue();
-        unsigned int index = 0;
-        if (!(wantsBuffers ? fullSet : shortSet).WaitForAny(WaitForever, &index)) {
-            GENICAM_THROW(RuntimeException, "Unexpected timeout in grab engine thread.");
-        }
-        switch (wantsBuffers || index == kStop ? index : index + 1) {
-            case kStop: return;
-            case kBufferAvailable: QueueBuffers(); break;
-            case kResultAtGrabber: MoveOneResult(); break;
-            default: GENICAM_THROW(RuntimeException, "Unexpected id of signaled wait object in grab engine thread.");
+        switch ((wantsBuffers ? fullSet : shortSet).Wait()) {
+            case WakeReason::Stop: return;
+            case WakeReason::BufferAvailable: QueueBuffers(); break;
+            case WakeReason::ResultAtGrabber: MoveOneResult(); break;
         }
     }
 }
@@ -290,7 +315,7 @@ void CGrabEngine::MoveResultsUntilStopped() {
 void CGrabEngine::MoveOneResult() {
     GrabQueueElement element;
     {
-        const std::lock_guard lock(m_buffers->Mutex());
+        const GenApi::MutexLock lock(m_buffers->Mutex());
         if (!RetrieveFromGrabber(element)) {
             if (m_grabber->GetWaitObject().Wait(0)) {
                 GENICAM_THROW(RuntimeException,
@@ -302,7 +327,7 @@ void CGrabEngine::MoveOneResult() {
     if (element.result.Status() != GrabStatus_Canceled) {
         element.id = ++m_lastId;
     }
-    ChangeOutputQueue(1, [&] { m_outputQueue.Push(std::move(element)); });
+    ChangeOutputQueue(1, [&]() KOVRA_REQUIRES(m_queueLock) { m_outputQueue.Push(std::move(element)); });
     if (++m_retrievedCount == m_settings.maxImages) {
         m_observer.OnMaxImagesRetrieved();
     }
@@ -333,6 +358,12 @@ bool CGrabEngine::MayQueue() const {
 }
 
 void CGrabEngine::OnItemReturned() noexcept {
+    // The cache calls its observer with its mutex held, which the rules cannot see through the interface.
+    AssumeCacheMutexHeld();
+    QueueReturnedBuffer();
+}
+
+void CGrabEngine::QueueReturnedBuffer() {
     // A buffer that cannot be queued comes straight back here.
     if (std::exchange(m_isQueueingReturnedBuffer, true)) {
         return;
@@ -354,10 +385,13 @@ void CGrabEngine::OnItemReturned() noexcept {
     m_isQueueingReturnedBuffer = false;
 }
 
-void CGrabEngine::OnCacheLimitReached() noexcept { ShowBufferAvailable(false); }
+void CGrabEngine::OnCacheLimitReached() noexcept {
+    AssumeCacheMutexHeld();
+    ShowBufferAvailable(false);
+}
 
 void CGrabEngine::QueueBuffers() {
-    const std::lock_guard lock(m_buffers->Mutex());
+    const GenApi::MutexLock lock(m_buffers->Mutex());
     if (IsUpcoming()) {
         ServeUpcomingImageRequest();
         ShowBufferAvailable(false);
@@ -436,7 +470,7 @@ bool CGrabEngine::RetrieveFromGrabber(GrabQueueElement& element) {
 /// Runs \p change, which offers the queue \p added entries, and accounts for all that leave it.
 template <class Change>
 void CGrabEngine::ChangeOutputQueue(size_t added, Change change) {
-    const std::lock_guard lock(m_queueLock);
+    const GenApi::MutexLock lock(m_queueLock);
     const size_t sizeBefore = m_outputQueue.Size();
     change();
     if (const size_t left = sizeBefore + added - m_outputQueue.Size(); left != 0) {
@@ -445,17 +479,17 @@ void CGrabEngine::ChangeOutputQueue(size_t added, Change change) {
 }
 
 void CGrabEngine::ClearOutputQueue() {
-    ChangeOutputQueue(0, [&] { m_outputQueue.Clear(); });
+    ChangeOutputQueue(0, [&]() KOVRA_REQUIRES(m_queueLock) { m_outputQueue.Clear(); });
 }
 
 bool CGrabEngine::RetrieveResult(GrabQueueElement& element, uint64_t& skipped) {
     bool popped = false;
-    ChangeOutputQueue(0, [&] { popped = m_outputQueue.Pop(element, skipped); });
+    ChangeOutputQueue(0, [&]() KOVRA_REQUIRES(m_queueLock) { popped = m_outputQueue.Pop(element, skipped); });
     KeepErrorSignalled();
     if (popped && m_settings.strategy == GrabStrategy_OneByOne && !m_buffers->IsBounded()) {
         // There is room for another image now, whether or not this buffer ever comes back.
-        const std::lock_guard lock(m_buffers->Mutex());
-        OnItemReturned();
+        const GenApi::MutexLock lock(m_buffers->Mutex());
+        QueueReturnedBuffer();
     }
     return popped;
 }
@@ -464,7 +498,7 @@ void CGrabEngine::RequestUpcomingImage() {
     if (IsUpcoming()) {
         // A retrieval that failed may have left its image behind, which is not an upcoming one any more.
         CancelUpcomingImage();
-        const std::lock_guard lock(m_buffers->Mutex());
+        const GenApi::MutexLock lock(m_buffers->Mutex());
         m_isUpcomingImageRequested = true;
         ShowBufferAvailable(true);
     }
@@ -475,7 +509,7 @@ void CGrabEngine::CancelUpcomingImage() {
         return;
     }
     {
-        const std::lock_guard lock(m_buffers->Mutex());
+        const GenApi::MutexLock lock(m_buffers->Mutex());
         m_isUpcomingImageRequested = false;
         ShowBufferAvailable(false);
         if (m_timesQueued == m_leftOutputQueue) {
@@ -485,7 +519,7 @@ void CGrabEngine::CancelUpcomingImage() {
     }
     WaitObjects comesBack;
     comesBack.Add(m_stopOrError);
-    comesBack.Add(m_outputQueue.ReadyEvent());
+    comesBack.Add(m_resultReady);
     if (!comesBack.WaitForAny(kCancelTimeoutMs)) {
         GENICAM_THROW(
             RuntimeException,
@@ -497,22 +531,22 @@ void CGrabEngine::CancelUpcomingImage() {
 }
 
 size_t CGrabEngine::GetReadyCount() const {
-    const std::lock_guard lock(m_queueLock);
+    const GenApi::MutexLock lock(m_queueLock);
     return m_outputQueue.Size();
 }
 
 size_t CGrabEngine::GetEmptyBufferCount() const {
-    const std::lock_guard lock(m_queueLock);
+    const GenApi::MutexLock lock(m_queueLock);
     return m_buffers->GetAvailableCount();
 }
 
 size_t CGrabEngine::GetOutputQueueSize() const {
-    const std::lock_guard lock(m_queueLock);
+    const GenApi::MutexLock lock(m_queueLock);
     return IsGrabbing() ? m_outputQueue.Capacity() : m_outputQueueSize;
 }
 
 void CGrabEngine::SetOutputQueueSize(size_t size) {
-    ChangeOutputQueue(0, [&] {
+    ChangeOutputQueue(0, [&]() KOVRA_REQUIRES(m_queueLock) {
         if (IsGrabbing()) {
             m_outputQueue.SetCapacity(size);
             KeepErrorSignalled();
@@ -525,23 +559,23 @@ void CGrabEngine::SetOutputQueueSize(size_t size) {
 
 void CGrabEngine::StoreError(const GenericException& error) {
     {
-        const std::lock_guard lock(m_errorLock);
+        const GenApi::MutexLock lock(m_errorLock);
         m_error = error;
         m_hasError = true;
     }
     m_stopOrError.Signal();
-    m_outputQueue.ReadyEvent().Signal();
+    m_resultReady.Signal();
 }
 
 /// A queue that runs empty resets result-ready, which is all that tells a client who waits on it of an error.
 void CGrabEngine::KeepErrorSignalled() {
     if (m_hasError) {
-        m_outputQueue.ReadyEvent().Signal();
+        m_resultReady.Signal();
     }
 }
 
 std::optional<GenericException> CGrabEngine::GetError() const {
-    const std::lock_guard lock(m_errorLock);
+    const GenApi::MutexLock lock(m_errorLock);
     return m_hasError ? std::optional(m_error) : std::nullopt;
 }
 

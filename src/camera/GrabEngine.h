@@ -4,12 +4,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <thread>
 
 #include <boost/circular_buffer.hpp>
 
+#include <genicam/LockRules.h>
+#include <genicam/Mutex.h>
 #include <kovra/InstantCamera.h>
 #include <kovra/StreamGrabber.h>
 #include <kovra/WaitObject.h>
@@ -81,7 +82,7 @@ public:
     const WaitObject& GetStopOrErrorEvent() const { return m_stopOrError; }
 
     // These may be called without the camera lock.
-    const WaitObject& GetResultReadyEvent() { return m_outputQueue.ReadyEvent(); }
+    const WaitObject& GetResultReadyEvent() { return m_resultReady; }
     size_t GetQueuedCount() const { return m_queuedCount; }
     size_t GetReadyCount() const;
     size_t GetEmptyBufferCount() const;
@@ -106,29 +107,36 @@ private:
     void MoveOneResult();
     void LogAndStoreThreadError();
 
-    // Traffic with the grabber, under the buffer cache's mutex.
+    // Traffic with the grabber, under the buffer cache's mutex. The cache calls its observer with the mutex held.
     void OnItemReturned() noexcept override;
     void OnCacheLimitReached() noexcept override;
-    void QueueBuffers();
-    void ServeUpcomingImageRequest();
-    void ShowBufferAvailable(bool available);
-    bool QueueOneBuffer();
-    void Register(CBufferData& buffer);
-    bool RetrieveFromGrabber(GrabQueueElement& element);
+    void QueueReturnedBuffer() KOVRA_REQUIRES(m_buffers->Mutex());
+    void QueueBuffers() KOVRA_EXCLUDES(m_buffers->Mutex());
+    void ServeUpcomingImageRequest() KOVRA_REQUIRES(m_buffers->Mutex());
+    void ShowBufferAvailable(bool available) KOVRA_REQUIRES(m_buffers->Mutex());
+    bool QueueOneBuffer() KOVRA_REQUIRES(m_buffers->Mutex());
+    void Register(CBufferData& buffer) KOVRA_REQUIRES(m_buffers->Mutex());
+    bool RetrieveFromGrabber(GrabQueueElement& element) KOVRA_REQUIRES(m_buffers->Mutex());
 
+    /// For the cache's observer, which the cache calls with its mutex held.
+    void AssumeCacheMutexHeld() const KOVRA_ASSERT_CAPABILITY(m_buffers->Mutex()) {}
+    /// While the engine neither runs its thread nor observes the cache, no other thread uses what the cache's mutex
+    /// guards here.
+    void AssumeAlone() const KOVRA_ASSERT_CAPABILITY(m_buffers->Mutex()) {}
     bool MayQueue() const;
     bool IsUpcoming() const { return m_settings.strategy == GrabStrategy_UpcomingImage; }
     template <class Change>
-    void ChangeOutputQueue(size_t added, Change change);
+    void ChangeOutputQueue(size_t added, Change change) KOVRA_EXCLUDES(m_queueLock);
     void ClearOutputQueue();
-    void StoreError(const GenericException& error);
+    void StoreError(const GenericException& error) KOVRA_EXCLUDES(m_errorLock);
     void KeepErrorSignalled();
 
     const void* const m_camera;
     IGrabEngineObserver& m_observer;
 
-    // Fixed while the thread runs or the engine observes the cache. m_grabber and the cache that m_buffers refers to
-    // change under m_queueLock as well.
+    // Fixed while the thread runs or the engine observes the cache, and so read without a lock. m_grabber and the
+    // cache that m_buffers refers to change under m_queueLock as well. Not KOVRA_GUARDED_BY: the rules cannot say
+    // "written under a lock, and read without it only while fixed".
     IStreamGrabber* m_grabber = nullptr;
     GrabEngineSettings m_settings;
     bool m_registerPerQueue = false;
@@ -139,30 +147,31 @@ private:
     CReusableBufferProvider m_buffers{{}, CacheMode::BoundedFifo};
     std::thread m_thread;
 
-    // Changed under the buffer cache's mutex. m_queuedBuffers keeps from the cache what the grabber holds.
-    boost::circular_buffer<std::shared_ptr<CBufferData>> m_queuedBuffers;
+    // Keeps from the cache what the grabber holds.
+    boost::circular_buffer<std::shared_ptr<CBufferData>> m_queuedBuffers KOVRA_GUARDED_BY(m_buffers->Mutex());
+    // Changed under the buffer cache's mutex, and read without.
     std::atomic<size_t> m_queuedCount = 0;
     std::atomic<uint64_t> m_timesQueued = 0;
-    bool m_isQueueingReturnedBuffer = false;
+    bool m_isQueueingReturnedBuffer KOVRA_GUARDED_BY(m_buffers->Mutex()) = false;
     // What m_bufferAvailable shows.
-    bool m_showsBufferAvailable = false;
+    bool m_showsBufferAvailable KOVRA_GUARDED_BY(m_buffers->Mutex()) = false;
     // With GrabStrategy_UpcomingImage: a retrieval waits for a buffer to be queued for it.
-    bool m_isUpcomingImageRequested = false;
+    bool m_isUpcomingImageRequested KOVRA_GUARDED_BY(m_buffers->Mutex()) = false;
 
     // Only the engine's thread uses these while it runs. IDs go on over all grabs.
     uint64_t m_retrievedCount = 0;
     uint64_t m_lastId = 0;
 
-    // Guards what follows. Dropping an entry returns its buffer and so takes the cache's mutex: never take this lock
-    // while holding that.
-    mutable std::mutex m_queueLock;
-    OutputQueue m_outputQueue;
-    size_t m_outputQueueSize = 5;
+    // Dropping an entry returns its buffer and so takes the cache's mutex: never take this lock while holding that.
+    mutable GenApi::Mutex m_queueLock;
+    OutputQueue m_outputQueue KOVRA_GUARDED_BY(m_queueLock);
+    // The output queue's, for the engine's life: any thread may signal it and wait on it.
+    WaitObjectEx& m_resultReady = m_outputQueue.ReadyEvent();
+    size_t m_outputQueueSize KOVRA_GUARDED_BY(m_queueLock) = 5;
     std::atomic<uint64_t> m_leftOutputQueue = 0;
 
-    // Guards what follows.
-    mutable std::mutex m_errorLock;
-    GenericException m_error;
+    mutable GenApi::Mutex m_errorLock;
+    GenericException m_error KOVRA_GUARDED_BY(m_errorLock);
     std::atomic<bool> m_hasError = false;
 };
 

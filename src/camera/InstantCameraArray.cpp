@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include <genicam/LockRules.h>
+#include <genicam/Mutex.h>
 #include <kovra/InstantCameraArray.h>
 #include <kovra/WaitObjects.h>
 
@@ -33,6 +35,22 @@ public:
 private:
     unsigned int m_timeoutMs;
     std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
+};
+
+/// Where a signal lies in the array's wait set: a group of each camera's stop events, then one of their result events,
+/// then one of their camera events, each in the order of the cameras; the timer comes last.
+struct WaitSetLayout {
+    enum class Kind { GrabStop, GrabResult, CameraEvent, Timer };
+    struct Signal {
+        Kind kind;
+        /// Meaningless for the timer.
+        size_t camera;
+    };
+
+    Signal At(size_t index) const { return {static_cast<Kind>(index / cameras), index % cameras}; }
+
+    /// Not 0: an array waits only for cameras.
+    size_t cameras;
 };
 
 }  // namespace
@@ -107,7 +125,7 @@ public:
         m_state = State::Stopping;
         // This wakes a waiting thread, which then lets go of the lock.
         ForEach(&CInstantCamera::StopGrabbing);
-        const std::lock_guard lock(m_lock);
+        const GenApi::MutexLock lock(m_lock);
         m_waitSet.RemoveAll();
         m_state = State::Idle;
     }
@@ -170,7 +188,7 @@ private:
         }
     }
 
-    /// The set holds each camera's stop event, then each one's result event, then their camera events, then the timer.
+    /// Lays the set out as WaitSetLayout says.
     void BeginWaitingForCameras() {
         // Asked before the lock is taken, so that a handler that runs under its camera's lock may stop the array.
         WaitObjects waitSet;
@@ -178,7 +196,7 @@ private:
         ForEach([&](CInstantCamera& camera) { waitSet.Add(camera.GetGrabResultWaitObject()); });
         ForEach([&](CInstantCamera& camera) { waitSet.Add(camera.GetCameraEventWaitObject()); });
 
-        const std::lock_guard lock(m_lock);
+        const GenApi::MutexLock lock(m_lock);
         if (!m_timer.IsValid()) {
             m_timer.Create();
         }
@@ -214,15 +232,16 @@ private:
     }
 
     Outcome WaitForResult(uint64_t grab, const Countdown& countdown, CGrabResultPtr& grabResult) {
-        const size_t size = m_cameras.size();
+        const WaitSetLayout layout{m_cameras.size()};
         while (const std::optional<unsigned int> index = WaitForSignal(grab, countdown)) {
-            if (*index == 3 * size) {
+            const WaitSetLayout::Signal signal = layout.At(*index);
+            if (signal.kind == WaitSetLayout::Kind::Timer) {
                 return Outcome::Timeout;
             }
-            if (*index < size) {
+            if (signal.kind == WaitSetLayout::Kind::GrabStop) {
                 return StopAfterCamera(grab);
             }
-            if (Poll(*index % size, grabResult)) {
+            if (Poll(signal.camera, grabResult)) {
                 return Outcome::Result;
             }
             // The timer comes last in the set, so a camera that keeps signalling would hide it.
@@ -234,8 +253,8 @@ private:
     }
 
     /// An index of the wait set; nothing when the array is being stopped.
-    std::optional<unsigned int> WaitForSignal(uint64_t grab, const Countdown& countdown) {
-        const std::lock_guard lock(m_lock);
+    std::optional<unsigned int> WaitForSignal(uint64_t grab, const Countdown& countdown) KOVRA_EXCLUDES(m_lock) {
+        const GenApi::MutexLock lock(m_lock);
         if (!IsRunning(grab)) {
             return std::nullopt;
         }
@@ -275,10 +294,10 @@ private:
     std::atomic<size_t> m_nextIndex = 0;
     std::atomic<bool> m_isUpcoming = false;
 
-    // Guards what follows, and is held while waiting.
-    std::mutex m_lock;
-    WaitObjects m_waitSet;
-    CWaitableTimer m_timer;
+    // Held while waiting.
+    GenApi::Mutex m_lock;
+    WaitObjects m_waitSet KOVRA_GUARDED_BY(m_lock);
+    CWaitableTimer m_timer KOVRA_GUARDED_BY(m_lock);
 };
 
 CInstantCameraArray::CInstantCameraArray() : m_impl(std::make_unique<CInstantCameraArrayImpl>(*this)) {}

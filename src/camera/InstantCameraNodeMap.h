@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <genicam/Pointer.h>
 #include <kovra/internal/KovraPowerNodeMap.h>
 
@@ -42,5 +44,12 @@ public:
     KOVRA_NODE(CEnumerationPtr, BufferHandlingMode);
 #undef KOVRA_NODE
 };
+
+/// Locks, or unlocks, a group of the camera's settings: \p node is one of the ...ParamsLocked.
+inline void SetParamsLocked(const GenApi::CIntegerPtr& node, bool locked) {
+    constexpr int64_t kLocked = 1;
+    constexpr int64_t kUnlocked = 0;
+    node->SetValue(locked ? kLocked : kUnlocked);
+}
 
 }  // namespace Kovra

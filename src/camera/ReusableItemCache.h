@@ -2,10 +2,12 @@
 
 #include <cstddef>
 #include <memory>
-#include <mutex>
 #include <utility>
 
 #include <boost/circular_buffer.hpp>
+
+#include <genicam/LockRules.h>
+#include <genicam/Mutex.h>
 
 namespace Kovra {
 
@@ -18,7 +20,9 @@ enum class CacheMode {
     UnboundedFifo,
 };
 
-/// Called with the cache's mutex held. It may use the cache, but must not wait for another thread that does.
+/// Called with the cache's mutex held. It may use the cache, but must not wait for another thread that does. The rules
+/// do not see the mutex held in here: an observer is called through this interface, and knows the cache by another
+/// name.
 class IReusableItemCacheObserver {
 public:
     /// Items may be available. Runs on the thread that let go of one.
@@ -43,7 +47,7 @@ public:
 
     /// Empty when the limit is reached or the factory makes no more.
     std::shared_ptr<Item> GetItem() {
-        const std::lock_guard lock(m_mutex);
+        const GenApi::MutexLock lock(m_mutex);
         std::unique_ptr<Slot> slot = IsExhausted() ? nullptr : TakeFreeOrCreate();
         if (slot) {
             ++m_handedOut;
@@ -61,7 +65,7 @@ public:
 
     /// Free items above the new size are destroyed now, those that are handed out when they come back.
     void SetMaxSize(size_t maxSize) {
-        const std::lock_guard lock(m_mutex);
+        const GenApi::MutexLock lock(m_mutex);
         while (!m_free.empty() && CountedAsOut() + m_free.size() > maxSize) {
             m_free.pop_back();
         }
@@ -73,7 +77,7 @@ public:
 
     /// Creates items up to the maximum size, or until the factory makes no more.
     void Prefill() {
-        const std::lock_guard lock(m_mutex);
+        const GenApi::MutexLock lock(m_mutex);
         while (HasRoomToKeep()) {
             std::unique_ptr<Slot> slot = Create();
             if (!slot) {
@@ -88,7 +92,7 @@ public:
 
     /// Tells the new observer the present state at once. The former one is not called again.
     void SetObserver(IReusableItemCacheObserver* observer) {
-        const std::lock_guard lock(m_mutex);
+        const GenApi::MutexLock lock(m_mutex);
         m_observer = observer;
         if (observer != nullptr) {
             IsExhausted() ? observer->OnCacheLimitReached() : observer->OnItemReturned();
@@ -97,28 +101,28 @@ public:
 
     /// Sets the maximum size to 0, and hands back the observer without telling it.
     IReusableItemCacheObserver* Retire() noexcept {
-        const std::lock_guard lock(m_mutex);
+        const GenApi::MutexLock lock(m_mutex);
         decltype(m_free)().swap(m_free);
         return std::exchange(m_observer, nullptr);
     }
 
     size_t GetMaxSize() const {
-        const std::lock_guard lock(m_mutex);
+        const GenApi::MutexLock lock(m_mutex);
         return m_free.capacity();
     }
 
     /// The maximum size, less the items handed out where they count against it.
     size_t GetAvailableCount() const {
-        const std::lock_guard lock(m_mutex);
+        const GenApi::MutexLock lock(m_mutex);
         return m_free.capacity() > CountedAsOut() ? m_free.capacity() - CountedAsOut() : 0;
     }
 
-    /// Whether the limit forbids another item. The caller holds the mutex.
-    bool IsExhausted() const { return IsBounded() && m_handedOut >= m_free.capacity(); }
+    /// Whether the limit forbids another item.
+    bool IsExhausted() const KOVRA_REQUIRES(m_mutex) { return IsBounded() && m_handedOut >= m_free.capacity(); }
 
     bool IsBounded() const { return m_mode != CacheMode::UnboundedFifo; }
 
-    std::recursive_mutex& Mutex() const { return m_mutex; }
+    GenApi::RecursiveMutex& Mutex() const KOVRA_RETURN_CAPABILITY(m_mutex) { return m_mutex; }
 
 private:
     struct Slot {
@@ -161,11 +165,11 @@ private:
         Slot* slot;
     };
 
-    size_t CountedAsOut() const { return IsBounded() ? m_handedOut : 0; }
+    size_t CountedAsOut() const KOVRA_REQUIRES(m_mutex) { return IsBounded() ? m_handedOut : 0; }
 
-    bool HasRoomToKeep() const { return CountedAsOut() + m_free.size() < m_free.capacity(); }
+    bool HasRoomToKeep() const KOVRA_REQUIRES(m_mutex) { return CountedAsOut() + m_free.size() < m_free.capacity(); }
 
-    std::unique_ptr<Slot> Create() {
+    std::unique_ptr<Slot> Create() KOVRA_REQUIRES(m_mutex) {
         auto item = m_factory.Create();
         if (!item) {
             return nullptr;
@@ -175,7 +179,7 @@ private:
         return slot;
     }
 
-    std::unique_ptr<Slot> TakeFreeOrCreate() {
+    std::unique_ptr<Slot> TakeFreeOrCreate() KOVRA_REQUIRES(m_mutex) {
         if (m_free.empty()) {
             return Create();
         }
@@ -186,7 +190,7 @@ private:
     }
 
     void Return(Slot* returned) noexcept {
-        const std::lock_guard lock(m_mutex);
+        const GenApi::MutexLock lock(m_mutex);
         std::unique_ptr<Slot> slot(returned);
         --m_handedOut;
         if (HasRoomToKeep()) {
@@ -198,15 +202,15 @@ private:
         }
     }
 
-    // Recursive, because the observer is called under it and takes items. Guards all that follows.
-    mutable std::recursive_mutex m_mutex;
+    // Recursive, because the observer is called under it and takes items.
+    mutable GenApi::RecursiveMutex m_mutex;
     // Declared before the items, which may need it to be destroyed.
-    Factory m_factory;
+    Factory m_factory KOVRA_GUARDED_BY(m_mutex);
     const CacheMode m_mode;
-    IReusableItemCacheObserver* m_observer = nullptr;
-    size_t m_handedOut = 0;
+    IReusableItemCacheObserver* m_observer KOVRA_GUARDED_BY(m_mutex) = nullptr;
+    size_t m_handedOut KOVRA_GUARDED_BY(m_mutex) = 0;
     // Its capacity is the maximum size.
-    boost::circular_buffer<std::unique_ptr<Slot>> m_free;
+    boost::circular_buffer<std::unique_ptr<Slot>> m_free KOVRA_GUARDED_BY(m_mutex);
 };
 
 /// Holds the present cache of one kind of item. A cache that it lets go of destroys its items as they come back.

@@ -1,11 +1,23 @@
-// The software trigger, and waiting until the device would accept one.
+#include "camera/SoftwareTrigger.h"
 
-#include "camera/InstantCameraImpl.h"
+#include <thread>
 
 namespace Kovra {
 
+void SoftwareTrigger::Attach(GenApi::INodeMap* nodeMap) {
+    m_triggerSoftware.Attach(nodeMap, "TriggerSoftware");
+    m_acquisitionStatus.Attach(nodeMap, "AcquisitionStatus");
+    m_acquisitionStatusSelector.Attach(nodeMap, "AcquisitionStatusSelector");
+}
+
+void SoftwareTrigger::Release() {
+    m_triggerSoftware.Release();
+    m_acquisitionStatus.Release();
+    m_acquisitionStatusSelector.Release();
+}
+
 /// Answers whether "AcquisitionStatus" is the way to ask the device; the other is whether the last trigger is done.
-bool CInstantCamera::CInstantCameraImpl::SelectFrameTriggerWait() {
+bool SoftwareTrigger::SelectFrameTriggerWait() {
     if (!GenApi::IsWritable(m_acquisitionStatusSelector.GetAccessMode())) {
         return false;
     }
@@ -13,16 +25,14 @@ bool CInstantCamera::CInstantCameraImpl::SelectFrameTriggerWait() {
     return true;
 }
 
-bool CInstantCamera::CInstantCameraImpl::CanWaitForFrameTriggerReady() {
-    Locked lock(m_lock);
+bool SoftwareTrigger::CanWaitForReady() {
     return GenApi::IsReadable(SelectFrameTriggerWait() ? m_acquisitionStatus.GetAccessMode()
                                                        : m_triggerSoftware.GetAccessMode());
 }
 
-bool CInstantCamera::CInstantCameraImpl::WaitForFrameTriggerReady(unsigned int timeoutMs, ETimeoutHandling handling) {
-    Locked lock(m_lock);
-    if (!m_frameTriggerTimer.IsValid()) {
-        m_frameTriggerTimer.Create();
+bool SoftwareTrigger::WaitForReady(unsigned int timeoutMs, ETimeoutHandling handling) {
+    if (!m_timer.IsValid()) {
+        m_timer.Create();
     }
     const bool hasStatus = SelectFrameTriggerWait();
     if (hasStatus && !GenApi::IsReadable(m_acquisitionStatus.GetAccessMode())) {
@@ -38,12 +48,12 @@ bool CInstantCamera::CInstantCameraImpl::WaitForFrameTriggerReady(unsigned int t
     bool ready = isReady();
     if (!ready && timeoutMs != 0) {
         // A device has no way to announce this. Each question is a round trip to it, which sets the pace.
-        m_frameTriggerTimer.Set(timeoutMs);
+        m_timer.Set(timeoutMs);
         do {
             std::this_thread::yield();
             ready = isReady();
-        } while (!ready && !m_frameTriggerTimer.Wait(0));
-        m_frameTriggerTimer.Cancel();
+        } while (!ready && !m_timer.Wait(0));
+        m_timer.Cancel();
     }
     if (!ready && handling == TimeoutHandling_Throw) {
         GENICAM_THROW(TimeoutException, "Waiting for frame trigger ready timed out.");
@@ -51,11 +61,7 @@ bool CInstantCamera::CInstantCameraImpl::WaitForFrameTriggerReady(unsigned int t
     return ready;
 }
 
-void CInstantCamera::CInstantCameraImpl::ExecuteSoftwareTrigger() {
-    Locked lock(m_lock);
-    if (!m_grabEngine.IsGrabbing()) {
-        GENICAM_THROW(RuntimeException, "Grabbing has not been started.");
-    }
+void SoftwareTrigger::Execute() {
     if (!m_triggerSoftware.IsValid()) {
         GENICAM_THROW(RuntimeException, "The device does not support software trigger.");
     }

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+
+#include <genicam/Lock.h>
+#include <kovra/InstantCamera.h>
+
+#include "camera/CameraEventMetaData.h"
+#include "camera/DeviceQueries.h"
+#include "camera/EventHandlerRegistry.h"
+
+/// Tells the configuration handlers an event that takes only the camera: TELL_CONFIGURATIONS(OnOpen, Rethrow).
+#define TELL_CONFIGURATIONS(event, onFailure) \
+    TellConfigurations(&CConfigurationEventHandler::event, #event, OnHandlerFailure::onFailure)
+
+namespace Kovra {
+
+/// The camera's three registries of handlers, and the telling of their events. Each registry guards its list itself;
+/// the locks here order the changes against the events that they cause.
+class CameraHandlers : public DeviceQueries {
+public:
+    void RegisterConfiguration(CConfigurationEventHandler* handler, ERegistrationMode mode, ECleanup cleanup,
+                               Cookie cookie);
+    void RegisterImageEventHandler(CImageEventHandler* handler, ERegistrationMode mode, ECleanup cleanup,
+                                   Cookie cookie);
+    void RegisterCameraEventHandler(CCameraEventHandler* handler, CCameraEventMetaData event, ERegistrationMode mode,
+                                    ECleanup cleanup, Cookie cookie);
+    bool DeregisterConfiguration(Cookie cookie);
+    bool DeregisterImageEventHandler(Cookie cookie);
+    bool DeregisterCameraEventHandler(Cookie cookie, const gcstring& nodeName);
+    void ShutdownEventHandlers();
+
+protected:
+    using DeviceQueries::DeviceQueries;
+
+    void TellConfigurations(void (CConfigurationEventHandler::*event)(CInstantCamera&), const char* name,
+                            OnHandlerFailure onFailure) KOVRA_REQUIRES(m_lock);
+    void TellGrabError(const char* message) KOVRA_REQUIRES(m_lock);
+    void TellImageHandlers(const CGrabResultPtr& grabResult) KOVRA_EXCLUDES(m_lock, m_imageHandlerLock);
+    /// Hooks the camera-event handlers to the open device's node map, and unhooks them.
+    void HookCameraEvents() KOVRA_REQUIRES(m_lock) KOVRA_EXCLUDES(*m_cameraEventLock);
+    void UnhookCameraEvents() KOVRA_REQUIRES(m_lock) KOVRA_EXCLUDES(*m_cameraEventLock);
+
+private:
+    using ConfigurationRegistry = CEventHandlerRegistry<CConfigurationEventHandler>;
+    using ImageRegistry = CEventHandlerRegistry<CImageEventHandler>;
+    using CameraEventRegistry = CEventHandlerRegistry<CCameraEventHandler>;
+    using CameraEventEntry = CameraEventRegistry::Entry;
+
+    void HookCameraEvent(const std::shared_ptr<CameraEventEntry>& entry) KOVRA_REQUIRES(m_lock, *m_cameraEventLock);
+
+    std::atomic<bool> m_isRegistrationBlocked = false;
+    // Guards its list itself; the camera lock orders its changes against the events that they cause.
+    ConfigurationRegistry m_configurations KOVRA_GUARDED_BY(m_lock){m_owner, m_isRegistrationBlocked};
+    // Makes image notifications one at a time. Image handlers run under it and may call the camera, so the camera never
+    // takes it while it holds the camera lock, and their registry, which guards itself, never takes it at all.
+    GenApi::CLock m_imageHandlerLock;
+    // Guards its list itself, and is changed under no lock of the camera's.
+    ImageRegistry m_imageHandlers{m_owner, m_isRegistrationBlocked};
+    // Guards m_cameraEventHandlers and their hooks, and comes after the camera lock. Shared with the nodes' callbacks,
+    // one of which may be on its way in when the camera goes.
+    const std::shared_ptr<GenApi::CLock> m_cameraEventLock = std::make_shared<GenApi::CLock>();
+    CameraEventRegistry m_cameraEventHandlers KOVRA_GUARDED_BY(*m_cameraEventLock){m_owner, m_isRegistrationBlocked};
+};
+
+}  // namespace Kovra
