@@ -197,8 +197,11 @@ void Station::ActIfPlanned(CInstantCamera& camera, Where where) {
         case kClose: camera.Close(); break;
         case kStopGrabbing: camera.StopGrabbing(); break;
         case kReregisterImages:
+            ++m_reregistering;
             camera.DeregisterImageEventHandler(this);
             camera.RegisterImageEventHandler(this, RegistrationMode_Append, Cleanup_None);
+            m_mayHaveMissedImages = true;
+            --m_reregistering;
             break;
         case kReregisterEvents:
             camera.DeregisterCameraEventHandler(this, kEventNode);
@@ -258,6 +261,9 @@ void Station::CheckNumbers(const CGrabResultPtr& result) {
     const int64_t gap = result->GetID() - std::exchange(m_lastId, result->GetID()) - 1;
     const int64_t lastImageNumber = std::exchange(m_lastImageNumber, result->GetImageNumber());
     const auto strategy = static_cast<EGrabStrategy>(context % kStrategyCount);
+    if (m_reregistering > 0 || m_mayHaveMissedImages.exchange(false)) {
+        return;
+    }
 
     if (result->GetImageNumber() != (isSameGrab ? lastImageNumber + 1 : 1)) {
         Fail("an image number is missing");

@@ -70,6 +70,10 @@ private:
     // Where * kDeeds + Deed, or -1. Taken by the first handler that comes to that place.
     std::atomic<int> m_plan = -1;
     std::atomic<bool> m_hasGrabLoop = false;
+    // An image handler that another thread deregisters and registers again misses the images told in between, which
+    // the numbers then show as a gap: from the deregistration to the first image after it, numbers go unchecked.
+    std::atomic<int> m_reregistering = 0;
+    std::atomic<bool> m_mayHaveMissedImages = false;
 
     // Guarded by the camera, which runs one image handler at a time.
     intptr_t m_lastContext = 0;
