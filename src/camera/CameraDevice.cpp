@@ -98,15 +98,17 @@ void CInstantCamera::CInstantCameraImpl::Open() {
     Locked lock(m_lock);
     if (!CheckAttached().IsOpen()) {
         TELL_CONFIGURATIONS(OnOpen, Rethrow);
-        IKovraDevice& device = CheckAttached();
-        RunOrUndo([&] { OpenDevice(); },
-                  [&] {
-                      TearDownDevice();
-                      if (IsOpen()) {
-                          RunGuarded("closing device because device open failed", [&] { device.Close(); });
-                      }
-                  });
-        RunOrUndo([&] { TELL_CONFIGURATIONS(OnOpened, Rethrow); }, [&] { m_owner.Close(); });
+        // A handler that has opened the device itself, or started a grab that did, has told OnOpened already.
+        if (IKovraDevice& device = CheckAttached(); !device.IsOpen()) {
+            RunOrUndo([&] { OpenDevice(); },
+                      [&] {
+                          TearDownDevice();
+                          if (IsOpen()) {
+                              RunGuarded("closing device because device open failed", [&] { device.Close(); });
+                          }
+                      });
+            RunOrUndo([&] { TELL_CONFIGURATIONS(OnOpened, Rethrow); }, [&] { m_owner.Close(); });
+        }
     }
     m_openReasons |= kOpenedByClient;
     CAMERA_LOG(Debug, &m_owner, "<-- Open");
