@@ -171,11 +171,12 @@ IKovraDevice* CInstantCamera::CInstantCameraImpl::DetachDevice() {
     CAMERA_LOG(Debug, &m_owner, "--> DetachDevice");
     Locked lock(m_lock);
     IKovraDevice* device = nullptr;
-    if (m_device != nullptr) {
+    if (IKovraDevice* const attached = m_device) {
         StopGrabbingForCertain();
         TELL_CONFIGURATIONS(OnDetach, GoOn);
-        // A handler that has let go of the device itself has handed it on, and may even have destroyed it.
-        if (m_device != nullptr) {
+        // A handler that has let go of the device itself has handed it on, and may even have destroyed it. The device
+        // that it may have attached in its place stays.
+        if (m_device == attached) {
             device = ReleaseDevice();
         }
         TELL_CONFIGURATIONS(OnDetached, GoOn);
@@ -187,7 +188,7 @@ IKovraDevice* CInstantCamera::CInstantCameraImpl::DetachDevice() {
 void CInstantCamera::CInstantCameraImpl::DestroyDevice() {
     CAMERA_LOG(Debug, &m_owner, "--> DestroyDevice");
     Locked lock(m_lock);
-    if (m_device != nullptr) {
+    if (IKovraDevice* const attached = m_device) {
         if (IsOpen()) {
             RunGuarded("calling Close", [&] { m_owner.Close(); });
             if (IsOpen()) {
@@ -195,8 +196,9 @@ void CInstantCamera::CInstantCameraImpl::DestroyDevice() {
             }
         }
         TELL_CONFIGURATIONS(OnDestroy, GoOn);
-        // A handler may have let go of the device meanwhile, and then nothing is destroyed here.
-        if (m_device != nullptr) {
+        // A handler may have let go of the device meanwhile, and then nothing is destroyed here: not even a device that
+        // it has attached in its place.
+        if (m_device == attached) {
             DestroyAtFactory(ReleaseDevice());
             TELL_CONFIGURATIONS(OnDestroyed, GoOn);
         }

@@ -321,5 +321,30 @@ TEST_F(HandlerActions, AnyHandlerMayEndTheGrabOrTheDevicesUseFromAnyEvent) {
     }
 }
 
+TEST_F(HandlerActions, ADeviceThatAHandlerAttachesInPlaceOfTheOneLetGoOfStays) {
+    for (const char* event : {"OnDestroy", "OnDetach"}) {
+        SCOPED_TRACE(event);
+        IKovraDevice* replacement = nullptr;
+        Actor actor(event, [&](CInstantCamera& camera, Actor&, Kind) {
+            replacement = CreateEmulatedCamera(1);
+            camera.Attach(replacement);
+        });
+        LifeCamera camera;
+        camera.RegisterConfiguration(&actor, RegistrationMode_Append, Cleanup_None);
+        camera.Attach(CreateEmulatedCamera());
+        if (std::string_view(event) == "OnDestroy") {
+            camera.DestroyDevice();
+        } else {
+            // The handler's own call has let go of the first device, which the camera owned.
+            EXPECT_EQ(camera.DetachDevice(), nullptr);
+        }
+        ASSERT_TRUE(actor.hasActed);
+        ASSERT_TRUE(camera.IsKovraDeviceAttached());
+        EXPECT_TRUE(camera.HasOwnership());
+        EXPECT_EQ(camera.GetDeviceInfo().GetFullName(), replacement->GetDeviceInfo().GetFullName());
+        camera.DeregisterConfiguration(&actor);
+    }
+}
+
 }  // namespace
 }  // namespace Kovra::Test
