@@ -96,17 +96,20 @@ void CameraDeviceLife::Open() {
     Locked lock(m_lock);
     if (!CheckAttached().IsOpen()) {
         TELL_CONFIGURATIONS(OnOpen, Rethrow);
-        IKovraDevice& device = CheckAttached();
-        // The camera's own undoing, for the same reason: nobody has been told that the device is open.
-        RunOrUndo([&]() KOVRA_REQUIRES(m_lock) { OpenDevice(); },
-                  [&]() KOVRA_REQUIRES(m_lock) {
-                      TearDownDevice();
-                      if (IsOpen()) {
-                          RunGuarded("closing device because device open failed", [&] { device.Close(); });
-                      }
-                  });
-        // Handlers and a derived camera may have acted on the opening: the overridable Close undoes all of it.
-        RunOrUndo([&]() KOVRA_REQUIRES(m_lock) { TELL_CONFIGURATIONS(OnOpened, Rethrow); }, [&] { m_owner.Close(); });
+        // A handler that has opened the device itself, or started a grab that did, has told OnOpened already.
+        if (IKovraDevice& device = CheckAttached(); !device.IsOpen()) {
+            // The camera's own undoing, for the same reason: nobody has been told that the device is open.
+            RunOrUndo([&]() KOVRA_REQUIRES(m_lock) { OpenDevice(); },
+                      [&]() KOVRA_REQUIRES(m_lock) {
+                          TearDownDevice();
+                          if (IsOpen()) {
+                              RunGuarded("closing device because device open failed", [&] { device.Close(); });
+                          }
+                      });
+            // Handlers and a derived camera may have acted on the opening: the overridable Close undoes all of it.
+            RunOrUndo([&]() KOVRA_REQUIRES(m_lock) { TELL_CONFIGURATIONS(OnOpened, Rethrow); },
+                      [&] { m_owner.Close(); });
+        }
     }
     m_openReasons |= kOpenedByClient;
     CAMERA_LOG(Debug, &m_owner, "<-- Open");
@@ -170,11 +173,12 @@ IKovraDevice* CameraDeviceLife::DetachDevice() {
     CAMERA_LOG(Debug, &m_owner, "--> DetachDevice");
     Locked lock(m_lock);
     IKovraDevice* device = nullptr;
-    if (m_device.IsAttached()) {
+    if (IKovraDevice* const attached = m_device.Get()) {
         StopGrabbingForCertain();
         TELL_CONFIGURATIONS(OnDetach, GoOn);
-        // A handler that has let go of the device itself has handed it on, and may even have destroyed it.
-        if (m_device.IsAttached()) {
+        // A handler that has let go of the device itself has handed it on, and may even have destroyed it. The device
+        // that it may have attached in its place stays.
+        if (m_device.Get() == attached) {
             device = ReleaseDevice();
         }
         TELL_CONFIGURATIONS(OnDetached, GoOn);
@@ -186,7 +190,7 @@ IKovraDevice* CameraDeviceLife::DetachDevice() {
 void CameraDeviceLife::DestroyDevice() {
     CAMERA_LOG(Debug, &m_owner, "--> DestroyDevice");
     Locked lock(m_lock);
-    if (m_device.IsAttached()) {
+    if (IKovraDevice* const attached = m_device.Get()) {
         if (IsOpen()) {
             RunGuarded("calling Close", [&] { m_owner.Close(); });
             if (IsOpen()) {
@@ -194,8 +198,9 @@ void CameraDeviceLife::DestroyDevice() {
             }
         }
         TELL_CONFIGURATIONS(OnDestroy, GoOn);
-        // A handler may have let go of the device meanwhile, and then nothing is destroyed here.
-        if (m_device.IsAttached()) {
+        // A handler may have let go of the device meanwhile, and then nothing is destroyed here: not even a device that
+        // it has attached in its place.
+        if (m_device.Get() == attached) {
             DestroyAtFactory(ReleaseDevice());
             TELL_CONFIGURATIONS(OnDestroyed, GoOn);
         }

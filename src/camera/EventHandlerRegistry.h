@@ -140,7 +140,11 @@ public:
     void NotifyEventHandlers(Operation operation, const char* event, OnHandlerFailure onFailure,
                              const Arguments&... arguments) const {
         ForEach([&](const std::shared_ptr<Entry>& entry) {
+            // Another thread may end the registration at any moment: its handler is then null.
             Handler* const handler = entry->GetHandler();
+            if (handler == nullptr) {
+                return;
+            }
             try {
                 (handler->*operation)(m_camera, arguments...);
             } catch (...) {

@@ -79,6 +79,10 @@ public:
 
     std::atomic<bool> hasActed = false;
     std::atomic<bool> isDone = false;
+    // How the case grabs, for an action that starts a grab of its own.
+    EGrabStrategy strategy = GrabStrategy_OneByOne;
+    EGrabLoop loop = GrabLoop_Caller;
+    bool mayOpenEarly = false;
 
 private:
     void Act(CInstantCamera& camera, std::string_view event, Kind kind = Kind::Configuration) {
@@ -100,8 +104,10 @@ struct Watch : CConfigurationEventHandler, CImageEventHandler, CCameraEventHandl
     void OnCameraEvent(CInstantCamera&, intptr_t, GenApi::INode*) override { ++events; }
 
     /// Whether the grab has shown every event that it can.
-    bool HasSeenTheGrab() const { return images >= 2 && skips >= 1 && events >= 1; }
+    bool HasSeenTheGrab() const { return images >= 2 && (skips >= 1 || !isSkipping) && (events >= 1 || !hasEvents); }
 
+    bool isSkipping = true;
+    bool hasEvents = true;
     std::atomic<int> images = 0;
     std::atomic<int> skips = 0;
     std::atomic<int> events = 0;
@@ -118,7 +124,8 @@ struct LifeCamera : CInstantCamera {
     using CInstantCamera::InternalShutdownEventHandlers;
 };
 
-/// Runs \p step, which may find the device gone or closed when a handler has ended its use.
+/// Runs \p step, which may find the device gone or closed when a handler has ended its use, or the grab begun and its
+/// settings locked when a handler has started it.
 template <class Step>
 void MayFindTheDeviceGone(Step step) {
     try {
@@ -127,17 +134,33 @@ void MayFindTheDeviceGone(Step step) {
         const std::string text = e.GetDescription();
         EXPECT_THAT(text, testing::AnyOf(HasSubstr("No device attached."), HasSubstr("physically removed"),
                                          HasSubstr("unplugged"), HasSubstr("closed"), HasSubstr("not open"),
-                                         HasSubstr("access mode is NA")));
+                                         HasSubstr("access mode is NA"), HasSubstr("not writable"),
+                                         HasSubstr("already been started")));
     }
 }
 
+/// Runs \p step, which may be refused in the state that the camera is in, or on the thread that it runs on.
+template <class Step>
+void MayBeRefused(Step step) {
+    try {
+        step();
+    } catch (const GenericException&) {
+    }
+}
+
+/// An image handler that the camera owns.
+struct Extra : CImageEventHandler {};
+
 /// Leads \p camera through every event that its handlers can hear, from the first registration to the last.
-void Live(LifeCamera& camera, Actor& actor, EGrabLoop loop) {
+void Live(LifeCamera& camera, Actor& actor, EGrabLoop loop, EGrabStrategy strategy) {
     Watch watch;
+    watch.isSkipping = strategy == GrabStrategy_NewestOnly || strategy == GrabStrategy_NewestImages;
+    // A handler that opens the device before events are asked for leaves the grab without them.
+    watch.hasEvents = !actor.mayOpenEarly;
     camera.RegisterConfiguration(&actor, RegistrationMode_Append, Cleanup_None);
     camera.RegisterConfiguration(&watch, RegistrationMode_Append, Cleanup_None);
     camera.Attach(CreateEmulatedCamera());
-    camera.GrabCameraEvents.SetValue(true);
+    MayFindTheDeviceGone([&] { camera.GrabCameraEvents.SetValue(true); });
     camera.RegisterImageEventHandler(&actor, RegistrationMode_Append, Cleanup_None);
     camera.RegisterImageEventHandler(&watch, RegistrationMode_Append, Cleanup_None);
     MayFindTheDeviceGone([&] {
@@ -150,17 +173,19 @@ void Live(LifeCamera& camera, Actor& actor, EGrabLoop loop) {
         CIntegerParameter(camera.GetNodeMap(), "Width").SetValue(16);
         CIntegerParameter(camera.GetNodeMap(), "Height").SetValue(8);
         CEnumParameter(camera.GetNodeMap(), "EventNotification").SetValue("On");
-        camera.StartGrabbing(GrabStrategy_NewestOnly, loop);
+        camera.StartGrabbing(strategy, loop);
     });
     const auto hasSeenTheGrab = [&] { return actor.IsAtRest() && (watch.HasSeenTheGrab() || !camera.IsGrabbing()); };
     if (loop == GrabLoop_Camera) {
         EXPECT_TRUE(Eventually(hasSeenTheGrab));
     } else {
         MayFindTheDeviceGone([&] {
-            for (CGrabResultPtr result; !hasSeenTheGrab();) {
-                ASSERT_TRUE(camera.RetrieveResult(kPatienceMs, result, TimeoutHandling_ReturnFalse) ||
+            CGrabResultPtr result;
+            EXPECT_TRUE(Eventually([&] {
+                EXPECT_TRUE(camera.RetrieveResult(kPatienceMs, result, TimeoutHandling_ReturnFalse) ||
                             !camera.IsGrabbing());
-            }
+                return hasSeenTheGrab();
+            }));
         });
     }
 
@@ -211,7 +236,34 @@ TEST_F(HandlerActions, AnyHandlerMayEndTheGrabOrTheDevicesUseFromAnyEvent) {
         {"Close", [](CInstantCamera& camera, Actor&, Kind) { camera.Close(); }},
         {"StopGrabbing", [](CInstantCamera& camera, Actor&, Kind) { camera.StopGrabbing(); }},
         {"deregister itself", [](CInstantCamera& camera, Actor& actor, Kind kind) { actor.Deregister(camera, kind); }},
+        {"register an image handler",
+         [](CInstantCamera& camera, Actor&, Kind) {
+             camera.RegisterImageEventHandler(new Extra, RegistrationMode_Append, Cleanup_Destroy);
+         }},
+        {"deregister as camera-event handler",
+         [](CInstantCamera& camera, Actor& actor, Kind) { camera.DeregisterCameraEventHandler(&actor, kEventNode); }},
+        {"Open", [](CInstantCamera& camera, Actor&, Kind) { MayBeRefused([&] { camera.Open(); }); }},
+        {"StartGrabbing", [](CInstantCamera& camera, Actor& actor,
+                             Kind) { MayBeRefused([&] { camera.StartGrabbing(actor.strategy, actor.loop); }); }},
+        {"RetrieveResult",
+         [](CInstantCamera& camera, Actor&, Kind) {
+             CGrabResultPtr result;
+             MayBeRefused([&] { camera.RetrieveResult(0, result, TimeoutHandling_ReturnFalse); });
+         }},
+        {"GrabOne",
+         [](CInstantCamera& camera, Actor&, Kind) {
+             CGrabResultPtr result;
+             MayBeRefused([&] { camera.GrabOne(kPatienceMs, result, TimeoutHandling_ReturnFalse); });
+         }},
+        {"WaitForFrameTriggerReady",
+         [](CInstantCamera& camera, Actor&, Kind) {
+             MayBeRefused([&] { camera.WaitForFrameTriggerReady(0, TimeoutHandling_ReturnFalse); });
+         }},
+        {"ExecuteSoftwareTrigger",
+         [](CInstantCamera& camera, Actor&, Kind) { MayBeRefused([&] { camera.ExecuteSoftwareTrigger(); }); }},
     };
+    const EGrabStrategy strategies[] = {GrabStrategy_NewestOnly, GrabStrategy_OneByOne, GrabStrategy_NewestImages,
+                                        GrabStrategy_UpcomingImage};
     const char* const events[] = {
         "OnConfigurationRegistered",
         "OnAttach",
@@ -239,13 +291,25 @@ TEST_F(HandlerActions, AnyHandlerMayEndTheGrabOrTheDevicesUseFromAnyEvent) {
         "OnDetached",
         "OnConfigurationDeregistered",
     };
+    // Each case grabs with one strategy, and each strategy meets every event and every action.
+    size_t turn = 0;
     for (const EGrabLoop loop : {GrabLoop_Caller, GrabLoop_Camera}) {
         for (const char* event : events) {
+            ++turn;
             for (const auto& [name, action] : actions) {
-                SCOPED_TRACE(std::string(name) + " from " + event + (loop == GrabLoop_Camera ? " in the loop" : ""));
+                // The first and the third skip images.
+                const size_t at = turn++;
+                const EGrabStrategy strategy = std::string_view(event) == "OnImagesSkipped"
+                                                   ? strategies[2 * (at % 2)]
+                                                   : strategies[at % std::size(strategies)];
+                SCOPED_TRACE(std::string(name) + " from " + event + (loop == GrabLoop_Camera ? " in the loop" : "") +
+                             " with strategy " + std::to_string(strategy));
                 Actor actor(event, action);
+                actor.strategy = strategy;
+                actor.loop = loop;
+                actor.mayOpenEarly = std::string_view(name) == "StartGrabbing" || std::string_view(name) == "Open";
                 LifeCamera camera;
-                Live(camera, actor, loop);
+                Live(camera, actor, loop, strategy);
                 EXPECT_TRUE(actor.hasActed);
 
                 EXPECT_NE(camera.GetGrabStopWaitObject().Wait(0), camera.IsGrabbing());
@@ -254,6 +318,31 @@ TEST_F(HandlerActions, AnyHandlerMayEndTheGrabOrTheDevicesUseFromAnyEvent) {
                 EXPECT_TRUE(camera.GrabOne(kPatienceMs, result));
             }
         }
+    }
+}
+
+TEST_F(HandlerActions, ADeviceThatAHandlerAttachesInPlaceOfTheOneLetGoOfStays) {
+    for (const char* event : {"OnDestroy", "OnDetach"}) {
+        SCOPED_TRACE(event);
+        IKovraDevice* replacement = nullptr;
+        Actor actor(event, [&](CInstantCamera& camera, Actor&, Kind) {
+            replacement = CreateEmulatedCamera(1);
+            camera.Attach(replacement);
+        });
+        LifeCamera camera;
+        camera.RegisterConfiguration(&actor, RegistrationMode_Append, Cleanup_None);
+        camera.Attach(CreateEmulatedCamera());
+        if (std::string_view(event) == "OnDestroy") {
+            camera.DestroyDevice();
+        } else {
+            // The handler's own call has let go of the first device, which the camera owned.
+            EXPECT_EQ(camera.DetachDevice(), nullptr);
+        }
+        ASSERT_TRUE(actor.hasActed);
+        ASSERT_TRUE(camera.IsKovraDeviceAttached());
+        EXPECT_TRUE(camera.HasOwnership());
+        EXPECT_EQ(camera.GetDeviceInfo().GetFullName(), replacement->GetDeviceInfo().GetFullName());
+        camera.DeregisterConfiguration(&actor);
     }
 }
 
