@@ -11,6 +11,7 @@
 
 #include <genicam/Exception.h>
 
+#include "genicam/Latin1Fallback.h"
 #include "genicam/QuietXmlReports.h"
 #include "genicam/Text.h"
 
@@ -155,7 +156,12 @@ void XmlReader::Read(std::string_view xml, XmlHandler& handler) {
     xmlFree(context.sax);
     context.sax = handlers;
     context.userData = m_parser.get();
-    xmlCtxtUseOptions(&context, XML_PARSE_NONET);
+    // Ignoring the declaration keeps a declared UTF-8 from taking the place of Latin-1.
+    const bool latin1 = ReadsAsLatin1(xml);
+    xmlCtxtUseOptions(&context, XML_PARSE_NONET | (latin1 ? XML_PARSE_IGNORE_ENC : 0));
+    if (latin1) {
+        xmlSwitchEncoding(&context, XML_CHAR_ENCODING_8859_1);
+    }
     xmlParseDocument(&context);
 
     // The parser wants a root element, which is for the handler to miss: a document of comments alone, read to its

@@ -39,7 +39,8 @@ public:
     XmlReader& operator=(const XmlReader&) = delete;
 
     /// Reads \p xml into \p handler. The first exception of the handler ends the calls to it, but not the parse: a
-    /// fault in the XML outranks it. A document without any element, but not empty, is well-formed here.
+    /// fault in the XML outranks it. A document without any element, but not empty, is well-formed here. A text that
+    /// is not UTF-8 and declares UTF-8 or no encoding is read as ISO-8859-1.
     /// \throws RuntimeException "The description is not well-formed XML: ..." with the parser's reason and line,
     /// else the handler's exception.
     void Read(std::string_view xml, XmlHandler& handler);

@@ -11,6 +11,7 @@
 #include <kovra/Utilities.h>
 #include <kovra/internal/RegularFile.h>
 
+#include "genicam/Latin1Fallback.h"
 #include "genicam/QuietXmlReports.h"
 
 namespace Kovra {
@@ -72,8 +73,11 @@ bool CXmlNode::Load(const gcstring& text, int& error) try {
     if (!context || length > INT_MAX) {
         return false;
     }
+    // Ignoring the declaration keeps a declared UTF-8 from taking the place of Latin-1.
+    const bool latin1 = GenApi::ReadsAsLatin1({text.c_str(), length});
     std::shared_ptr<const xmlDoc> document(
-        xmlCtxtReadMemory(context.get(), text.c_str(), static_cast<int>(length), nullptr, nullptr, kOptions),
+        xmlCtxtReadMemory(context.get(), text.c_str(), static_cast<int>(length), nullptr,
+                          latin1 ? "ISO-8859-1" : nullptr, kOptions | (latin1 ? XML_PARSE_IGNORE_ENC : 0)),
         DocumentFree());
     error = context->lastError.code;
     if (IsWithoutElement(*context, text)) {

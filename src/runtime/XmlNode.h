@@ -21,7 +21,8 @@ namespace Kovra {
 /// answers an empty handle or text. Names keep their prefixes.
 class CXmlNode {
 public:
-    /// Parse a document and stand for its first node.
+    /// Parse a document and stand for its first node. A text that is not UTF-8 and declares UTF-8 or no encoding is
+    /// read as ISO-8859-1; the texts read are UTF-8.
     /// \throws RuntimeException, leaving the handle as it was.
     void LoadFromFile(const GenICam::gcstring& path);
     void LoadFromString(const GenICam::gcstring& text);

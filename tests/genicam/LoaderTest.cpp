@@ -1,4 +1,5 @@
 #include "Fixtures.h"
+#include "support/EncodedTexts.h"
 #include "support/ZipArchive.h"
 
 namespace Kovra::Test {
@@ -78,6 +79,38 @@ TEST(Loader, RefusesWhatIsNoDescription) {
     EXPECT_THROWS_WITH(Unzip(archive), RuntimeException, "ZIP");
     EXPECT_THROWS_WITH(Unzip(Zip({{"notes.txt", "x"}})), RuntimeException, "no XML file");
     EXPECT_THROWS_WITH(Unzip(Zip({{"bomb.xml", std::string(65 << 20, ' ')}})), RuntimeException, "larger than");
+}
+
+TEST(Loader, ReadsTextsThatAreNotUtf8AsLatin1UnlessTheyDeclareAnotherEncoding) {
+    const auto load = [](std::string_view declaration, std::string_view nodes) {
+        return LoadNodeMap(std::string(declaration) + "<RegisterDescription>\n" + std::string(nodes) +
+                           "</RegisterDescription>");
+    };
+    for (const auto& [declaration, bytes, read] : kEncodedTexts) {
+        const std::string text(bytes);
+        const NodeMapPtr map = load(declaration, "<Integer Name='N" + text + "'><ToolTip>" + text +
+                                                     "</ToolTip><DisplayName>" + text + "</DisplayName></Integer>");
+        const INode* const node = map->GetNode(("N" + std::string(read)).c_str());
+        ASSERT_NE(node, nullptr) << declaration << bytes;
+        EXPECT_EQ(node->GetToolTip(), read) << declaration << bytes;
+        EXPECT_EQ(node->GetDisplayName(), read) << declaration << bytes;
+    }
+    for (const auto& refused : kRefusedDeclarations) {
+        const std::string nodes = "<Integer Name='N'><ToolTip>" + std::string(refused[1]) + "</ToolTip></Integer>";
+        EXPECT_THROWS_WITH(load(refused[0], nodes), RuntimeException, "not well-formed") << refused[0];
+    }
+
+    // A text that is not UTF-8 as its first bytes show keeps their encoding.
+    std::string wide = "\xFF\xFE";
+    for (const char byte : std::string_view("<RegisterDescription><Integer Name='N\xB0'/></RegisterDescription>")) {
+        wide += {byte, '\0'};
+    }
+    EXPECT_NE(LoadNodeMap(wide)->GetNode("N\xC2\xB0"), nullptr);
+
+    const std::string_view utf8 = "<?xml version='1.0' encoding='UTF-8'?>\n";
+    EXPECT_THROWS_WITH(load(utf8, "<Integer Name='\xB0'/>\n<Integer\n/>"), RuntimeException,
+                       "Integer in line 4 of the description has no Name");
+    EXPECT_THROWS_WITH(load(utf8, "<Integer Name='\xB0'>\n\n</Float>"), RuntimeException, "in line 5.");
 }
 
 TEST(Loader, FaultyNodesAreRefusedByName) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/XmlNode.h"
+#include "support/EncodedTexts.h"
 #include "support/NotAFile.h"
 #include "support/TempDir.h"
 #include "support/Throws.h"
@@ -46,6 +47,20 @@ TEST(XmlNode, AttributesAreFoundByExactName) {
     EXPECT_TRUE(Parsed("<a key='1'/>").GetAttribute("a").IsEmpty());
     EXPECT_TRUE(Parsed("<a/>").GetAttribute("a").IsElement());
     EXPECT_TRUE(CXmlNode().GetAttribute("a").GetFirstChild().GetNextSibling().IsEmpty());
+}
+
+TEST(XmlNode, ReadsTextsThatAreNotUtf8AsLatin1UnlessTheyDeclareAnotherEncoding) {
+    for (const auto& [declaration, bytes, read] : kEncodedTexts) {
+        const std::string text(bytes);
+        const CXmlNode root =
+            Parsed((std::string(declaration) + "<a key='" + text + "'><!-- --><b>" + text + "</b></a>").c_str());
+        EXPECT_EQ(root.GetAttribute("key").GetValue(), read) << declaration << bytes;
+        EXPECT_EQ(root.GetFirstChild().GetValue(), read) << declaration << bytes;
+    }
+    for (const auto& [declaration, bytes] : kRefusedDeclarations) {
+        EXPECT_THROW(Parsed((std::string(declaration) + "<a>" + std::string(bytes) + "</a>").c_str()), RuntimeException)
+            << declaration;
+    }
 }
 
 TEST(XmlNode, LoadingLeavesCopiesAloneAndAFailureTheHandleToo) {
