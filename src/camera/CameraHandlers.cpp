@@ -68,7 +68,13 @@ void CameraHandlers::RegisterImageEventHandler(CImageEventHandler* handler, EReg
 
 bool CameraHandlers::DeregisterImageEventHandler(Cookie cookie) {
     ImageRegistry::Ended ended;
-    return m_imageHandlers.Deregister(HasCookie(cookie), ended);
+    const bool found = m_imageHandlers.Deregister(HasCookie(cookie), ended);
+    // The client may delete the handler once this returns, so a call of it that runs on another thread ends first;
+    // but not inside an operation of the camera, whose lock that call may be waiting for.
+    if (!m_lock.IsHeldByThisThread()) {
+        ended.AwaitCallsOnOtherThreads();
+    }
+    return found;
 }
 
 void CameraHandlers::TellImageHandlers(const CGrabResultPtr& grabResult) {

@@ -154,8 +154,10 @@ struct Extra : CImageEventHandler {};
 /// Leads \p camera through every event that its handlers can hear, from the first registration to the last.
 void Live(LifeCamera& camera, Actor& actor, EGrabLoop loop, EGrabStrategy strategy) {
     Watch watch;
-    watch.isSkipping = strategy == GrabStrategy_NewestOnly || strategy == GrabStrategy_NewestImages;
-    // A handler that opens the device before events are asked for leaves the grab without them.
+    // A handler that opens the device before the image is made small and events are asked for leaves the grab with
+    // the camera's own settings: without events, and at a rate that the handlers may keep up with.
+    watch.isSkipping =
+        !actor.mayOpenEarly && (strategy == GrabStrategy_NewestOnly || strategy == GrabStrategy_NewestImages);
     watch.hasEvents = !actor.mayOpenEarly;
     camera.RegisterConfiguration(&actor, RegistrationMode_Append, Cleanup_None);
     camera.RegisterConfiguration(&watch, RegistrationMode_Append, Cleanup_None);
