@@ -140,7 +140,11 @@ public:
     void NotifyEventHandlers(Operation operation, const char* event, OnHandlerFailure onFailure,
                              const Arguments&... arguments) const {
         ForEach([&](const std::shared_ptr<Entry>& entry) {
+            // Read again and checked: an image handler's registration may end on another thread since ForEach looked.
             Handler* const handler = entry->GetHandler();
+            if (handler == nullptr) {
+                return;
+            }
             try {
                 (handler->*operation)(m_camera, arguments...);
             } catch (...) {
