@@ -4,6 +4,9 @@
 /// Says which lock guards a member and which locks a function expects, so that Clang's thread-safety analysis checks
 /// it. Other compilers see nothing. A lock is a type marked KOVRA_CAPABILITY; a guard that holds one for a scope is
 /// marked KOVRA_SCOPED_CAPABILITY.
+///
+/// The body of a function that takes or releases a lock (KOVRA_ACQUIRE, KOVRA_RELEASE, KOVRA_TRY_ACQUIRE) goes
+/// unchecked: what a lock type guards of its own is checked only where other code uses it.
 
 #if defined(__clang__)
 #define KOVRA_LOCK_RULE(rule) __attribute__((rule))
