@@ -16,6 +16,8 @@ Arena::~Arena() {
 void Arena::Reserve(size_t bytes) {
     if (bytes > m_freeBytes) {
         AddBlock(bytes);
+        // A little more than was foreseen should not take a block twice the size.
+        m_nextSize = std::max<size_t>(m_freeBytes / 4, kFirstSize);
     }
 }
 
@@ -38,7 +40,7 @@ void Arena::AddBlock(size_t bytes) {
     m_last = block;
     m_free = reinterpret_cast<std::byte*>(block + 1);
     m_freeBytes = size - sizeof(Block);
-    m_nextSize = 2 * size;
+    m_nextSize = 2 * size;  // so that the count of blocks grows with the logarithm of the total
 }
 
 }  // namespace GenApi

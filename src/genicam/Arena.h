@@ -31,7 +31,9 @@ private:
     Block* m_last = nullptr;
     std::byte* m_free = nullptr;  // in the last block
     size_t m_freeBytes = 0;
-    size_t m_nextSize = 4096;
+    static constexpr size_t kFirstSize = 4096;
+
+    size_t m_nextSize = kFirstSize;
 };
 
 }  // namespace GenApi

@@ -12,8 +12,10 @@
 namespace GenApi {
 namespace {
 
-// A node of the common kinds with its name and links.
-constexpr size_t kBytesPerNode = 384;
+// A node of the common kinds with its name and links takes about 400 bytes. Setting aside more keeps a description's
+// nodes in one block, and that block the largest that a load asks for, which the allocator then keeps for the next
+// map rather than giving the memory back to the system and faulting it in again.
+constexpr size_t kBytesPerNode = 512;
 
 }  // namespace
 
