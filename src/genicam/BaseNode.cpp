@@ -79,9 +79,10 @@ void BaseNode::LinkInvalidators() {
     // A feature that is out of date would go on reading the cache of the register that holds its value.
     BaseNode& storage = Storage();
     BaseNode& outdated = dynamic_cast<IRegister*>(&storage) != nullptr ? storage : *this;
-    for (BaseNode* invalidator : std::exchange(m_invalidators, {})) {
+    for (BaseNode* invalidator : m_invalidators) {
         invalidator->AddDependant(outdated);
     }
+    m_invalidators.clear();
 }
 
 void BaseNode::Refuse(const char* format, ...) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <memory_resource>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -37,7 +38,12 @@ constexpr EAccessMode Combine(EAccessMode first, EAccessMode second) {
 class BaseNode : public INode {
 public:
     /// \p name must come from NodeGraph::Keep.
-    BaseNode(NodeGraph& graph, std::string_view name) : m_graph(graph), m_name(name) {}
+    BaseNode(NodeGraph& graph, std::string_view name)
+        : m_graph(graph),
+          m_name(name),
+          m_inputs(&graph.Arena()),
+          m_invalidators(&graph.Arena()),
+          m_dependants(&graph.Arena()) {}
 
     EAccessMode GetAccessMode() const final;
     gcstring GetName() const final { return gcstring(m_name); }
@@ -125,9 +131,10 @@ private:
     Scalar<int64_t>* m_isAvailable = nullptr;
     Scalar<int64_t>* m_isLocked = nullptr;
     BaseNode* m_valueSource = nullptr;
-    std::vector<BaseNode*> m_inputs;
-    std::vector<BaseNode*> m_invalidators;  // until LinkInvalidators
-    std::vector<BaseNode*> m_dependants;
+    // Only loading adds to these three.
+    std::pmr::vector<BaseNode*> m_inputs;
+    std::pmr::vector<BaseNode*> m_invalidators;  // until LinkInvalidators
+    std::pmr::vector<BaseNode*> m_dependants;
 
     // Guarded by the graph's lock. Not KOVRA_GUARDED_BY: a node reaches others through links, which the rules cannot
     // tell lead into the same graph.

@@ -44,7 +44,7 @@ struct CChunkAdapter::Attachment {
 
     explicit Attachment(INodeMap* nodeMap) : graph(GraphOf(nodeMap)) {
         for (const auto& node : graph->Nodes()) {
-            if (auto* const port = dynamic_cast<PortNode*>(node.get()); port != nullptr && port->ChunkId()) {
+            if (auto* const port = dynamic_cast<PortNode*>(node); port != nullptr && port->ChunkId()) {
                 bindings.push_back({port, std::nullopt});
                 origins.push_back(port);
             }

@@ -8,7 +8,7 @@ namespace GenApi {
 namespace {
 
 template <class Key, class Projection>
-EnumEntryNode* FindSorted(const std::vector<EnumEntryNode*>& entries, const Key& key, Projection keyOf) {
+EnumEntryNode* FindSorted(const std::pmr::vector<EnumEntryNode*>& entries, const Key& key, Projection keyOf) {
     const auto found = std::ranges::lower_bound(entries, key, {}, keyOf);
     return found != entries.end() && keyOf(*found) == key ? *found : nullptr;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory_resource>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -65,9 +66,10 @@ private:
     /// The entry of a value that was read. \throws RuntimeException if there is none.
     const EnumEntryNode& EntryOfCurrent(int64_t value) const;
 
-    std::vector<EnumEntryNode*> m_entries;
-    std::vector<EnumEntryNode*> m_bySymbolic;
-    std::vector<EnumEntryNode*> m_byValue;
+    // Made while loading, and kept where the graph keeps its nodes.
+    std::pmr::vector<EnumEntryNode*> m_entries{&Graph().Arena()};
+    std::pmr::vector<EnumEntryNode*> m_bySymbolic{&Graph().Arena()};
+    std::pmr::vector<EnumEntryNode*> m_byValue{&Graph().Arena()};
 };
 
 }  // namespace GenApi

@@ -20,11 +20,11 @@
 namespace GenApi {
 namespace {
 
-using MakeNode = std::unique_ptr<BaseNode> (*)(NodeGraph&, std::string_view);
+using MakeNode = BaseNode& (*)(NodeGraph&, std::string_view);
 
 template <class Kind>
-std::unique_ptr<BaseNode> Make(NodeGraph& graph, std::string_view name) {
-    return std::make_unique<Kind>(graph, name);
+BaseNode& Make(NodeGraph& graph, std::string_view name) {
+    return graph.Make<Kind>(name);
 }
 
 constexpr GenICam::Keyword<MakeNode> kKinds[] = {
@@ -172,7 +172,7 @@ private:
                           std::string(kind).c_str(), std::string(Find(attributes, "Name")).c_str(),
                           m_reader->LineOfTag());
         }
-        const BaseNode& node = Add((*make)(m_graph, m_graph.Keep(NameOf(kind, attributes))));
+        const BaseNode& node = Added((*make)(m_graph, m_graph.Keep(NameOf(kind, attributes))));
         m_open.push_back({kind == "Enumeration" ? Role::Enumeration : Role::Node, static_cast<uint32_t>(node.Index())});
     }
 
@@ -184,17 +184,15 @@ private:
         const std::string_view given = NameOf("EnumEntry", attributes);
         m_entryName += given.substr(given.starts_with(m_entryName) ? prefixLength : 0);
         const std::string_view name = m_graph.Keep(m_entryName);
-        auto& entry = Add(std::make_unique<EnumEntryNode>(m_graph, name, name.substr(prefixLength)));
+        auto& entry = Added(m_graph.Make<EnumEntryNode>(name, name.substr(prefixLength)));
         enumeration.AddEntry(entry);
         m_open.push_back({Role::Node, static_cast<uint32_t>(entry.Index())});
     }
 
     template <class Kind>
-    Kind& Add(std::unique_ptr<Kind> node) {
-        Kind& added = *node;
-        m_graph.Add(std::move(node));
+    Kind& Added(Kind& node) {
         m_lists.emplace_back();
-        return added;
+        return node;
     }
 
     void AddProperty(uint32_t node, std::string_view name, std::span<const XmlAttribute> attributes) {

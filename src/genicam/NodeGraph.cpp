@@ -10,10 +10,22 @@
 #include "genicam/BaseNode.h"
 
 namespace GenApi {
+namespace {
+
+// A node of the common kinds with its name and links takes about 400 bytes. Setting aside more keeps a description's
+// nodes in one block, and that block the largest that a load asks for, which the allocator then keeps for the next
+// map rather than giving the memory back to the system and faulting it in again.
+constexpr size_t kBytesPerNode = 512;
+
+}  // namespace
 
 NodeGraph::NodeGraph() = default;
 
-NodeGraph::~NodeGraph() = default;
+NodeGraph::~NodeGraph() {
+    for (BaseNode* node : m_nodes) {
+        node->~BaseNode();
+    }
+}
 
 std::string_view NodeGraph::Keep(std::string_view text) {
     auto* const copy = static_cast<char*>(m_arena.allocate(text.size() + 1, 1));
@@ -22,26 +34,27 @@ std::string_view NodeGraph::Keep(std::string_view text) {
 }
 
 void NodeGraph::Reserve(size_t count) {
+    m_arena.Reserve(count * kBytesPerNode);
     m_nodes.reserve(count);
-    m_byName.reserve(count);
+    m_byName.Reserve(count);
 }
 
-void NodeGraph::Add(std::unique_ptr<BaseNode> node) {
-    if (!m_byName.emplace(node->m_name, node.get()).second) {
-        node->Refuse("its name is used twice");
+void NodeGraph::Admit(BaseNode& node) {
+    try {
+        m_nodes.push_back(&node);
+    } catch (...) {
+        node.~BaseNode();
+        throw;
     }
-    node->m_index = m_nodes.size();
-    m_nodes.push_back(std::move(node));
+    node.m_index = m_nodes.size() - 1;
+    if (!m_byName.Add(node.m_name, node)) {
+        node.Refuse("its name is used twice");
+    }
 }
 
 void NodeGraph::Seal() {
     const AutoLock lock(m_lock);
     m_reached.reserve(m_nodes.size());
-}
-
-BaseNode* NodeGraph::Find(std::string_view name) const {
-    const auto found = m_byName.find(name);
-    return found != m_byName.end() ? found->second : nullptr;
 }
 
 CallbackHandle NodeGraph::AdmitCallback() {

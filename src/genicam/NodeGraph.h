@@ -3,14 +3,17 @@
 #include <exception>
 #include <memory>
 #include <memory_resource>
+#include <new>
 #include <span>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <genicam/Lock.h>
 
+#include "genicam/Arena.h"
 #include "genicam/Callbacks.h"
+#include "genicam/NameIndex.h"
 
 namespace GenApi {
 
@@ -25,15 +28,24 @@ public:
 
     /// A copy of \p text, followed by a zero, that lives as long as the graph.
     std::string_view Keep(std::string_view text);
-    /// Makes room for about \p count nodes, so that adding them moves none.
+    /// Makes room for about \p count nodes, so that adding them moves none and they lie together.
     void Reserve(size_t count);
+    /// Makes a node of \p Kind from the graph and \p arguments, which the graph owns from then on.
     /// \throws RuntimeException if the node's name is taken.
-    void Add(std::unique_ptr<BaseNode> node);
+    template <class Kind, class... Arguments>
+    Kind& Make(Arguments&&... arguments) {
+        Kind* const node =
+            new (m_arena.allocate(sizeof(Kind), alignof(Kind))) Kind(*this, std::forward<Arguments>(arguments)...);
+        Admit(*node);
+        return *node;
+    }
     /// Ends loading: sets aside all that a change will need.
     void Seal();
 
-    BaseNode* Find(std::string_view name) const;
-    const std::vector<std::unique_ptr<BaseNode>>& Nodes() const { return m_nodes; }
+    BaseNode* Find(std::string_view name) const { return m_byName.Find(name); }
+    const std::vector<BaseNode*>& Nodes() const { return m_nodes; }
+    /// Where the nodes keep what they gather while the description is loaded, which lives as long as the graph.
+    std::pmr::memory_resource& Arena() { return m_arena; }
     CLock& Lock() KOVRA_RETURN_CAPABILITY(m_lock) { return m_lock; }
 
     /// Within an Operation: drops the caches of all that depends on \p origins, and fires or queues the callbacks of
@@ -49,14 +61,16 @@ private:
     friend class Operation;
     using DueCallbacks = std::vector<std::weak_ptr<Registration>>;
 
+    void Admit(BaseNode& node);
     void Reach(std::span<BaseNode* const> origins) KOVRA_REQUIRES(m_lock);
     void FireInsideLock(size_t first) KOVRA_REQUIRES(m_lock);
     /// Returns the first exception of a callback. The graph may be gone by then.
     std::exception_ptr UnlockAndFire() KOVRA_RELEASE(m_lock);
 
-    std::pmr::monotonic_buffer_resource m_arena;
-    std::vector<std::unique_ptr<BaseNode>> m_nodes;
-    std::pmr::unordered_map<std::string_view, BaseNode*> m_byName{&m_arena};
+    // The nodes, their names and all else that is made while loading live here, and go at once with the graph.
+    GenApi::Arena m_arena;
+    std::vector<BaseNode*> m_nodes;
+    NameIndex m_byName;
 
     CLock m_lock;  // also guards all that changes in the nodes
     uint64_t m_changeCount KOVRA_GUARDED_BY(m_lock) = 0;

@@ -16,7 +16,7 @@ INode* OwnedNodeMap::FindNode(std::string_view name) const { return m_graph->Fin
 void OwnedNodeMap::GetNodes(node_vector& nodes) const {
     nodes.clear();
     for (const auto& node : m_graph->Nodes()) {
-        nodes.push_back(node.get());
+        nodes.push_back(node);
     }
 }
 

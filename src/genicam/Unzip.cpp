@@ -1,5 +1,6 @@
 #include "genicam/Unzip.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string_view>
@@ -52,26 +53,54 @@ zip_uint64_t FindXmlFile(zip_t* archive) {
     Fail("it holds no XML file");
 }
 
+/// What the archive says the file holds, up to the limit. Reading on finds whether that is true.
+size_t StatedSize(zip_t* archive, zip_uint64_t index) {
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(archive, index, 0, &stat) != 0 || (stat.valid & ZIP_STAT_SIZE) == 0) {
+        return 0;
+    }
+    return static_cast<size_t>(std::min<zip_uint64_t>(stat.size, kMaxUnpackedSize));
+}
+
+/// Up to \p count bytes; fewer only at the end of the file.
+size_t Read(zip_file_t* file, char* into, size_t count) {
+    size_t done = 0;
+    while (done < count) {
+        const zip_int64_t read = zip_fread(file, into + done, count - done);
+        if (read < 0) {
+            Fail(zip_file_strerror(file));
+        }
+        if (read == 0) {
+            break;
+        }
+        done += static_cast<size_t>(read);
+    }
+    return done;
+}
+
 }  // namespace
 
 GenICam::gcstring UnzipDescription(const void* data, size_t size) {
     const auto archive = Open(data, size);
-    const Owned<zip_file_t, zip_fclose> file(zip_fopen_index(archive.get(), FindXmlFile(archive.get()), 0));
+    const zip_uint64_t index = FindXmlFile(archive.get());
+    const Owned<zip_file_t, zip_fclose> file(zip_fopen_index(archive.get(), index, 0));
     if (!file) {
         Fail(zip_strerror(archive.get()));
     }
 
-    // Read to the end, where the checksum is tested, rather than trusting the size that the archive states.
+    // Straight into the string, which owns the room that resizing made.
     GenICam::gcstring content;
+    content.resize(StatedSize(archive.get(), index));
+    content.resize(Read(file.get(), const_cast<char*>(content.data()), content.size()));
+
+    // Read to the end, where the checksum is tested, rather than trusting the size that the archive states.
     std::array<char, 16384> block;
-    while (const zip_int64_t count = zip_fread(file.get(), block.data(), block.size())) {
-        if (count < 0) {
-            Fail(zip_file_strerror(file.get()));
-        }
-        if (content.size() + static_cast<size_t>(count) > kMaxUnpackedSize) {
+    while (const size_t count = Read(file.get(), block.data(), block.size())) {
+        if (content.size() + count > kMaxUnpackedSize) {
             Fail("its XML file is larger than 64 MiB");
         }
-        content += std::string_view(block.data(), static_cast<size_t>(count));
+        content += std::string_view(block.data(), count);
     }
     return content;
 }

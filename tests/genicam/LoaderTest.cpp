@@ -40,6 +40,26 @@ TEST(Loader, TheEmptyMapHasNoNodes) {
     EXPECT_EQ(map->GetNode("Root"), nullptr);
 }
 
+// Far more nodes than a description of this size usually holds, so that the map outgrows the room it set aside.
+TEST(Loader, FindsEveryNodeOfADenseDescriptionInItsOrder) {
+    constexpr int kCount = 5000;
+    std::string xml;
+    for (int i = 0; i < kCount; ++i) {
+        xml += "<Port Name='P" + std::to_string(i) + "'/>";
+    }
+    const NodeMapPtr map = MakeNodeMap(xml);
+    node_vector nodes;
+    map->GetNodes(nodes);
+    ASSERT_EQ(nodes.size(), size_t{kCount});
+    for (int i = 0; i < kCount; ++i) {
+        const std::string name = "P" + std::to_string(i);
+        ASSERT_EQ(map->GetNode(name.c_str()), nodes[static_cast<size_t>(i)]) << name;
+    }
+    EXPECT_EQ(map->GetNode("P"), nullptr);
+    EXPECT_EQ(map->GetNode("P5000"), nullptr);
+    EXPECT_THROW(MakeNodeMap(xml + "<Port Name='P4999'/>"), RuntimeException);
+}
+
 TEST(Loader, TakesPropertiesOnWhichNoValueDependsAndLinksNoneOfThem) {
     const Nodes nodes(R"(
         <Port Name="Chunk"><ChunkID>1</ChunkID><SwapEndianess>No</SwapEndianess><CacheChunkData>No</CacheChunkData></Port>
