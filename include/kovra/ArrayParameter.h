@@ -15,14 +15,7 @@ class KOVRA_API IRegisterEx : public virtual GenApi::IRegister, public virtual I
 class KOVRA_API CArrayParameter : public virtual IRegisterEx,
                                   public TTypedParameter<CArrayParameter, GenApi::IRegister> {
 public:
-    CArrayParameter();
-    explicit CArrayParameter(GenApi::INode* node);
-    explicit CArrayParameter(GenApi::IRegister* typed);
-    CArrayParameter(GenApi::INodeMap& map, const char* name);
-    CArrayParameter(GenApi::INodeMap* map, const char* name);
-    CArrayParameter(const CArrayParameter& other);
-    ~CArrayParameter() override;
-    CArrayParameter& operator=(const CArrayParameter& other) { return Assign(other); }
+    KOVRA_PARAMETER_CONSTRUCTORS(CArrayParameter, GenApi::IRegister);
 
     void Set(const uint8_t* buffer, int64_t length, bool verify = true) override;
     void Get(uint8_t* buffer, int64_t length, bool verify = false, bool ignoreCache = false) override;

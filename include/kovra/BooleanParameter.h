@@ -34,14 +34,7 @@ public:
 class KOVRA_API CBooleanParameter : public virtual IBooleanEx,
                                     public TTypedParameter<CBooleanParameter, GenApi::IBoolean> {
 public:
-    CBooleanParameter();
-    explicit CBooleanParameter(GenApi::INode* node);
-    explicit CBooleanParameter(GenApi::IBoolean* typed);
-    CBooleanParameter(GenApi::INodeMap& map, const char* name);
-    CBooleanParameter(GenApi::INodeMap* map, const char* name);
-    CBooleanParameter(const CBooleanParameter& other);
-    ~CBooleanParameter() override;
-    CBooleanParameter& operator=(const CBooleanParameter& other) { return Assign(other); }
+    KOVRA_PARAMETER_CONSTRUCTORS(CBooleanParameter, GenApi::IBoolean);
 
     using IBooleanEx::GetValueOrDefault;
     using IBooleanEx::SetValue;

@@ -16,14 +16,7 @@ public:
 class KOVRA_API CCommandParameter : public virtual ICommandEx,
                                     public TTypedParameter<CCommandParameter, GenApi::ICommand> {
 public:
-    CCommandParameter();
-    explicit CCommandParameter(GenApi::INode* node);
-    explicit CCommandParameter(GenApi::ICommand* typed);
-    CCommandParameter(GenApi::INodeMap& map, const char* name);
-    CCommandParameter(GenApi::INodeMap* map, const char* name);
-    CCommandParameter(const CCommandParameter& other);
-    ~CCommandParameter() override;
-    CCommandParameter& operator=(const CCommandParameter& other) { return Assign(other); }
+    KOVRA_PARAMETER_CONSTRUCTORS(CCommandParameter, GenApi::ICommand);
 
     void Execute(bool verify = true) override;
     void operator()() override;

@@ -70,14 +70,7 @@ public:
         size_t count;
     };
 
-    CEnumParameter();
-    explicit CEnumParameter(GenApi::INode* node);
-    explicit CEnumParameter(GenApi::IEnumeration* typed);
-    CEnumParameter(GenApi::INodeMap& map, const char* name);
-    CEnumParameter(GenApi::INodeMap* map, const char* name);
-    CEnumParameter(const CEnumParameter& other);
-    ~CEnumParameter() override;
-    CEnumParameter& operator=(const CEnumParameter& other) { return Assign(other); }
+    KOVRA_PARAMETER_CONSTRUCTORS(CEnumParameter, GenApi::IEnumeration);
 
     void GetSymbolics(gcstring_vector& symbolics) override;
     void GetEntries(GenApi::node_vector& entries) override;

@@ -54,14 +54,7 @@ public:
 /// A parameter for a floating-point node. It is constructed, attached and copied like a CParameter.
 class KOVRA_API CFloatParameter : public virtual IFloatEx, public TTypedParameter<CFloatParameter, GenApi::IFloat> {
 public:
-    CFloatParameter();
-    explicit CFloatParameter(GenApi::INode* node);
-    explicit CFloatParameter(GenApi::IFloat* typed);
-    CFloatParameter(GenApi::INodeMap& map, const char* name);
-    CFloatParameter(GenApi::INodeMap* map, const char* name);
-    CFloatParameter(const CFloatParameter& other);
-    ~CFloatParameter() override;
-    CFloatParameter& operator=(const CFloatParameter& other) { return Assign(other); }
+    KOVRA_PARAMETER_CONSTRUCTORS(CFloatParameter, GenApi::IFloat);
 
     void SetValue(double value, bool verify = true) override;
     GenApi::IFloat& operator=(double value) override;

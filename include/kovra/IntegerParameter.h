@@ -55,14 +55,7 @@ public:
 class KOVRA_API CIntegerParameter : public virtual IIntegerEx,
                                     public TTypedParameter<CIntegerParameter, GenApi::IInteger> {
 public:
-    CIntegerParameter();
-    explicit CIntegerParameter(GenApi::INode* node);
-    explicit CIntegerParameter(GenApi::IInteger* typed);
-    CIntegerParameter(GenApi::INodeMap& map, const char* name);
-    CIntegerParameter(GenApi::INodeMap* map, const char* name);
-    CIntegerParameter(const CIntegerParameter& other);
-    ~CIntegerParameter() override;
-    CIntegerParameter& operator=(const CIntegerParameter& other) { return Assign(other); }
+    KOVRA_PARAMETER_CONSTRUCTORS(CIntegerParameter, GenApi::IInteger);
 
     void SetValue(int64_t value, bool verify = true) override;
     GenApi::IInteger& operator=(int64_t value) override;

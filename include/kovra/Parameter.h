@@ -108,12 +108,23 @@ private:
     GenApi::IValue* m_value = nullptr;
 };
 
+/// Declares the constructors, the destructor and the assignment of the parameter class \p Class for nodes with
+/// \p Interface: the forms of CParameter. The library defines them: built inline in a program, which does not see the
+/// layout of the class's virtual bases, they would take longer than finding the node.
+#define KOVRA_PARAMETER_CONSTRUCTORS(Class, Interface) \
+    Class();                                           \
+    explicit Class(GenApi::INode* node);               \
+    explicit Class(Interface* typed);                  \
+    Class(GenApi::INodeMap& map, const char* name);    \
+    Class(GenApi::INodeMap* map, const char* name);    \
+    Class(const Class& other);                         \
+    ~Class() override;                                 \
+    Class& operator=(const Class& other) { return Assign(other); }
+
 /// How the parameter class \p Wrapper attaches to, and compares with, nodes that implement \p Interface.
 /// The forms are those of CParameter.
 ///
-/// Each parameter class declares these constructors again and defines them, and its destructor, in the library. Built
-/// inline in a program, which does not see the layout of the class's virtual bases, they would take longer than finding
-/// the node.
+/// Each parameter class declares these constructors again with KOVRA_PARAMETER_CONSTRUCTORS.
 template <class Wrapper, class Interface>
 class KOVRA_API TTypedParameter : public CParameter {
 public:

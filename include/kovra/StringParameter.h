@@ -23,14 +23,7 @@ public:
 /// A parameter for a string node. It is constructed, attached and copied like a CParameter.
 class KOVRA_API CStringParameter : public virtual IStringEx, public TTypedParameter<CStringParameter, GenApi::IString> {
 public:
-    CStringParameter();
-    explicit CStringParameter(GenApi::INode* node);
-    explicit CStringParameter(GenApi::IString* typed);
-    CStringParameter(GenApi::INodeMap& map, const char* name);
-    CStringParameter(GenApi::INodeMap* map, const char* name);
-    CStringParameter(const CStringParameter& other);
-    ~CStringParameter() override;
-    CStringParameter& operator=(const CStringParameter& other) { return Assign(other); }
+    KOVRA_PARAMETER_CONSTRUCTORS(CStringParameter, GenApi::IString);
 
     void SetValue(const gcstring& value, bool verify = true) override;
     GenApi::IString& operator=(const gcstring& value) override;
