@@ -4,6 +4,7 @@
 
 #include <genicam/Export.h>
 #include <genicam/LockRules.h>
+#include <genicam/Mutex.h>
 
 namespace GenApi {
 
@@ -54,15 +55,6 @@ private:
 };
 
 /// Holds a lock until the end of the scope.
-class KOVRA_SCOPED_CAPABILITY AutoLock {
-public:
-    explicit AutoLock(CLock& lock) KOVRA_ACQUIRE(lock) : m_lock(lock) { m_lock.Lock(); }
-    ~AutoLock() KOVRA_RELEASE() { m_lock.Unlock(); }
-    AutoLock(const AutoLock&) = delete;
-    AutoLock& operator=(const AutoLock&) = delete;
-
-private:
-    CLock& m_lock;
-};
+using AutoLock = MutexLock<CLock>;
 
 }  // namespace GenApi
