@@ -121,30 +121,31 @@ public:
     virtual IRegister* AsRegister();
 };
 
+/// How a node answers each of the value interfaces.
+template <class Interface>
+inline constexpr Interface* (INode::*kAsInterface)() = nullptr;
+template <>
+inline constexpr IValue* (INode::*kAsInterface<IValue>)() = &INode::AsValue;
+template <>
+inline constexpr IInteger* (INode::*kAsInterface<IInteger>)() = &INode::AsInteger;
+template <>
+inline constexpr IFloat* (INode::*kAsInterface<IFloat>)() = &INode::AsFloat;
+template <>
+inline constexpr IEnumeration* (INode::*kAsInterface<IEnumeration>)() = &INode::AsEnumeration;
+template <>
+inline constexpr IBoolean* (INode::*kAsInterface<IBoolean>)() = &INode::AsBoolean;
+template <>
+inline constexpr ICommand* (INode::*kAsInterface<ICommand>)() = &INode::AsCommand;
+template <>
+inline constexpr IString* (INode::*kAsInterface<IString>)() = &INode::AsString;
+template <>
+inline constexpr IRegister* (INode::*kAsInterface<IRegister>)() = &INode::AsRegister;
+
 /// \p node seen as \p Interface, one of the value interfaces; null for null and where the node has no such interface.
 template <class Interface>
 Interface* InterfaceOf(INode* node) {
-    if (node == nullptr) {
-        return nullptr;
-    }
-    if constexpr (std::is_same_v<Interface, IValue>) {
-        return node->AsValue();
-    } else if constexpr (std::is_same_v<Interface, IInteger>) {
-        return node->AsInteger();
-    } else if constexpr (std::is_same_v<Interface, IFloat>) {
-        return node->AsFloat();
-    } else if constexpr (std::is_same_v<Interface, IEnumeration>) {
-        return node->AsEnumeration();
-    } else if constexpr (std::is_same_v<Interface, IBoolean>) {
-        return node->AsBoolean();
-    } else if constexpr (std::is_same_v<Interface, ICommand>) {
-        return node->AsCommand();
-    } else if constexpr (std::is_same_v<Interface, IString>) {
-        return node->AsString();
-    } else {
-        static_assert(std::is_same_v<Interface, IRegister>, "not a value interface");
-        return node->AsRegister();
-    }
+    static_assert(kAsInterface<Interface> != nullptr, "not a value interface");
+    return node != nullptr ? (node->*kAsInterface<Interface>)() : nullptr;
 }
 
 /// Registers a callable, of which the node keeps a copy until it lets go of the callback.
