@@ -128,12 +128,11 @@ public:
     /// handed over with Cleanup_Destroy is destroyed only after its last call.
     ///
     /// Image handlers may be registered and deregistered on any thread and in any handler, the camera lock held or not:
-    /// that never waits for another image handler that runs. Deregistering a handler outside the camera's operations
-    /// and handlers waits until its call on another thread, if one runs, has ended, so that it may then be deleted.
-    /// Inside them it does not wait, since that call may be waiting for the camera: the handler may then still be
-    /// finishing a call on another thread when its deregistration returns. Camera-event handlers are deregistered
-    /// without the camera lock, and registered with it only while the device is open. Configuration handlers change
-    /// under the camera lock.
+    /// that never waits for an image handler that runs, which may therefore still be finishing a call on another thread
+    /// when its deregistration returns. Delete such a handler only when no thread can be telling it of an image, as
+    /// after StopGrabbing and the extension interface's JoinGrabLoopThread, or hand it over with Cleanup_Destroy.
+    /// Camera-event handlers are deregistered without the camera lock, and registered with it only while the device is
+    /// open. Configuration handlers change under the camera lock.
     /// \{
     virtual void RegisterConfiguration(CConfigurationEventHandler* handler, ERegistrationMode mode, ECleanup cleanup);
     virtual bool DeregisterConfiguration(CConfigurationEventHandler* handler);

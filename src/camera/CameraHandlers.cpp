@@ -68,13 +68,7 @@ void CameraHandlers::RegisterImageEventHandler(CImageEventHandler* handler, EReg
 
 bool CameraHandlers::DeregisterImageEventHandler(Cookie cookie) {
     ImageRegistry::Ended ended;
-    const bool found = m_imageHandlers.Deregister(HasCookie(cookie), ended);
-    // The client may delete the handler once this returns, so a call of it that runs on another thread ends first;
-    // but not inside an operation of the camera, whose lock that call may be waiting for.
-    if (!m_lock.IsHeldByThisThread()) {
-        ended.AwaitCallsOnOtherThreads();
-    }
-    return found;
+    return m_imageHandlers.Deregister(HasCookie(cookie), ended);
 }
 
 void CameraHandlers::TellImageHandlers(const CGrabResultPtr& grabResult) {

@@ -46,9 +46,6 @@ public:
 
     void SetExternal(IExternalLock* external) { m_external = external; }
 
-    /// Whether this thread is inside an operation of the camera. A client that takes its external lock itself is not.
-    bool IsHeldByThisThread() const { return m_holder.load(std::memory_order_relaxed) == std::this_thread::get_id(); }
-
 private:
     GenApi::CLock& m_own;
     std::atomic<IExternalLock*> m_external = nullptr;

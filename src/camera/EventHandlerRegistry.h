@@ -41,13 +41,6 @@ public:
         Ended& operator=(const Ended&) = delete;
         ~Ended() { EndAll(); }
 
-        /// Returns once no handler of these runs on another thread, so that their owner may delete them.
-        void AwaitCallsOnOtherThreads() const noexcept {
-            for (const std::shared_ptr<Entry>& entry : m_entries) {
-                entry->AwaitCallOnOtherThread();
-            }
-        }
-
         void EndAll() noexcept {
             for (std::shared_ptr<Entry>& entry : m_entries) {
                 std::exchange(entry, nullptr)->Release();
@@ -147,7 +140,6 @@ public:
     void NotifyEventHandlers(Operation operation, const char* event, OnHandlerFailure onFailure,
                              const Arguments&... arguments) const {
         ForEach([&](const std::shared_ptr<Entry>& entry) {
-            const typename Entry::Call call(*entry);
             // Another thread may end the registration at any moment: its handler is then null.
             Handler* const handler = entry->GetHandler();
             if (handler == nullptr) {

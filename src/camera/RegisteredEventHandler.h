@@ -3,7 +3,6 @@
 #include <atomic>
 #include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 
 #include "camera/CameraLog.h"
@@ -44,39 +43,8 @@ public:
         }
     }
 
-    /// Counts a call of the handler while it runs. Taken before the handler is looked up, so that a deregistration on
-    /// another thread either ends the registration first, and the call finds no handler, or sees the call and can wait
-    /// for it. One thread at a time calls a registration, perhaps from inside its own call.
-    class Call {
-    public:
-        explicit Call(CRegisteredEventHandler& entry)
-            : m_entry(entry), m_formerCaller(entry.m_caller.exchange(std::this_thread::get_id())) {
-            ++m_entry.m_calls;
-        }
-        ~Call() {
-            m_entry.m_caller = m_formerCaller;
-            if (--m_entry.m_calls == 0) {
-                m_entry.m_calls.notify_all();
-            }
-        }
-        Call(const Call&) = delete;
-        Call& operator=(const Call&) = delete;
-
-    private:
-        CRegisteredEventHandler& m_entry;
-        const std::thread::id m_formerCaller;
-    };
-
     /// Null once the registration has ended.
     Handler* GetHandler() const { return m_isWithdrawn ? nullptr : &m_handler; }
-
-    /// After Withdraw: returns once no call of the handler runs on another thread. A call on this thread, which is
-    /// deregistering its own handler, is not waited for.
-    void AwaitCallOnOtherThread() const noexcept {
-        for (int calls = m_calls; calls != 0 && m_caller != std::this_thread::get_id(); calls = m_calls) {
-            m_calls.wait(calls);
-        }
-    }
     Cookie GetCookie() const { return static_cast<Cookie>(m_cookie); }
     MetaData& GetMetaData() { return m_metaData; }
 
@@ -138,9 +106,6 @@ private:
     MetaData m_metaData;
     std::atomic<bool> m_isRegistered = false;
     std::atomic<bool> m_isWithdrawn = false;
-    std::atomic<int> m_calls = 0;
-    // The thread whose call runs, while one does.
-    std::atomic<std::thread::id> m_caller;
 };
 
 }  // namespace Kovra
