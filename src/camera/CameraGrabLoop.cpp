@@ -115,12 +115,8 @@ unsigned int CameraGrabbing::PrepareGrabLoopThread() {
 /// Inside a catch block.
 void CameraGrabbing::HandleGrabLoopError(const Grab& grab) {
     constexpr char kUnknown[] = "Unknown exception caught in grab loop thread.";
+    CAMERA_LOG_CAUGHT(&m_owner, "in grab loop thread, msg=%s", "in grab loop thread.");
     const std::optional<std::string> text = CurrentExceptionText();
-    if (text) {
-        CAMERA_LOG(Error, &m_owner, "Exception caught in grab loop thread, msg=%s", text->c_str());
-    } else {
-        CAMERA_LOG(Error, &m_owner, "%s", kUnknown);
-    }
 
     RunGuarded("calling StopGrabbing", [&] {
         Locked lock(m_lock);

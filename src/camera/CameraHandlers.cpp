@@ -2,34 +2,15 @@
 
 #include "camera/CameraHandlers.h"
 
-#include <optional>
-#include <string>
 #include <utility>
 
 #include "camera/CameraLog.h"
-#include "runtime/CurrentException.h"
 
 namespace Kovra {
 namespace {
 
 auto HasCookie(Cookie cookie) {
     return [cookie](const auto& entry) { return entry.GetCookie() == cookie; };
-}
-
-void TellCameraEvent(CCameraEventHandler& handler, CInstantCamera& camera, const CCameraEventMetaData& event) {
-    const auto address = reinterpret_cast<uintptr_t>(&handler);
-    try {
-        handler.OnCameraEvent(camera, event.userProvidedId, event.node);
-    } catch (...) {
-        if (const std::optional<std::string> text = CurrentExceptionText()) {
-            KOVRA_LOG(InstantCamera, Error,
-                      "Exception caught while notifying event OnCameraEvent handler %zx, rethrow=0, msg=%s", address,
-                      text->c_str());
-        } else {
-            KOVRA_LOG(InstantCamera, Error,
-                      "Unknown exception caught while notifying event OnCameraEvent handler %zx, rethrow=0", address);
-        }
-    }
 }
 
 }  // namespace
@@ -129,7 +110,9 @@ void CameraHandlers::HookCameraEvent(const std::shared_ptr<CameraEventEntry>& en
         const GenApi::AutoLock lock(*eventLock);
         const std::shared_ptr<CameraEventEntry> hooked = weak.lock();
         if (hooked && hooked->GetMetaData().node != nullptr) {
-            TellCameraEvent(*hooked->GetHandler(), camera, hooked->GetMetaData());
+            CameraEventRegistry::Notify(camera, *hooked, &CCameraEventHandler::OnCameraEvent, "OnCameraEvent",
+                                        OnHandlerFailure::GoOn, hooked->GetMetaData().userProvidedId,
+                                        hooked->GetMetaData().node);
         }
     };
     entry->GetMetaData().Hook(m_device->GetNodeMap(), std::move(callback));

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
-#include <optional>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -13,7 +11,6 @@
 
 #include "camera/CameraLog.h"
 #include "camera/RegisteredEventHandler.h"
-#include "runtime/CurrentException.h"
 
 namespace Kovra {
 
@@ -140,20 +137,31 @@ public:
     void NotifyEventHandlers(Operation operation, const char* event, OnHandlerFailure onFailure,
                              const Arguments&... arguments) const {
         ForEach([&](const std::shared_ptr<Entry>& entry) {
-            // Another thread may end the registration at any moment: its handler is then null.
-            Handler* const handler = entry->GetHandler();
-            if (handler == nullptr) {
-                return;
-            }
-            try {
-                (handler->*operation)(m_camera, arguments...);
-            } catch (...) {
-                LogHandlerFailure(event, handler, onFailure == OnHandlerFailure::Rethrow);
-                if (onFailure == OnHandlerFailure::Rethrow) {
-                    throw;
-                }
-            }
+            Notify(m_camera, *entry, operation, event, onFailure, arguments...);
         });
+    }
+
+    /// As NotifyEventHandlers, for the one registration \p entry of \p camera. Static, for a caller that may outlive
+    /// the registry, as a node's callback may.
+    template <class Operation, class... Arguments>
+    static void Notify(CInstantCamera& camera, const Entry& entry, Operation operation, const char* event,
+                       OnHandlerFailure onFailure, const Arguments&... arguments) {
+        // Another thread may end the registration at any moment: its handler is then null.
+        Handler* const handler = entry.GetHandler();
+        if (handler == nullptr) {
+            return;
+        }
+        try {
+            (handler->*operation)(camera, arguments...);
+        } catch (...) {
+            const bool rethrow = onFailure == OnHandlerFailure::Rethrow;
+            CAMERA_LOG_CAUGHT_UNNAMED("while notifying event %s%s handler %p, rethrow=%d, msg=%s",
+                                      "while notifying event %s%s handler %p, rethrow=%d", Kind::kEventPrefix, event,
+                                      static_cast<const void*>(handler), rethrow);
+            if (rethrow) {
+                throw;
+            }
+        }
     }
 
 private:
@@ -183,18 +191,6 @@ private:
             Withdraw(entry, ended);
         }
         list.clear();
-    }
-
-    static void LogHandlerFailure(const char* event, const void* handler, bool rethrow) {
-        if (const std::optional<std::string> text = CurrentExceptionText()) {
-            KOVRA_LOG(InstantCamera, Error,
-                      "Exception caught while notifying event %s::%s handler %p, rethrow=%d, msg=%s", Kind::kClassName,
-                      event, handler, rethrow, text->c_str());
-        } else {
-            KOVRA_LOG(InstantCamera, Error,
-                      "Unknown exception caught while notifying event %s::%s handler %p, rethrow=%d", Kind::kClassName,
-                      event, handler, rethrow);
-        }
     }
 
     CInstantCamera& m_camera;

@@ -21,13 +21,8 @@ struct CBufferFactoryDeallocator {
         try {
             factory->DestroyBufferFactory();
         } catch (...) {
-            if (const std::optional<std::string> text = CurrentExceptionText()) {
-                CAMERA_LOG(Error, camera, "Exception caught while DestroyBufferFactory is called [factory=%zx][msg=%s]",
-                           id, text->c_str());
-            } else {
-                CAMERA_LOG(Error, camera, "Unknown exception caught while DestroyBufferFactory is called [factory=%zx]",
-                           id);
-            }
+            CAMERA_LOG_CAUGHT(camera, "while DestroyBufferFactory is called [factory=%zx][msg=%s]",
+                              "while DestroyBufferFactory is called [factory=%zx]", id);
         }
     }
 

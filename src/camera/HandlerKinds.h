@@ -25,7 +25,7 @@ struct HandlerKind<CConfigurationEventHandler> {
     using MetaData = NoInterfaceMetaData;
     using Handler = CConfigurationEventHandler;
 
-    static constexpr char kClassName[] = "CConfigurationEventHandler";
+    static constexpr char kEventPrefix[] = "CConfigurationEventHandler::";
     static constexpr char kClearing[] = "Clearing configuration event handler registry.";
     static constexpr char kDeregisteredName[] = "OnConfigurationDeregistered";
     static constexpr char kDestroyName[] = "DestroyConfiguration";
@@ -49,7 +49,7 @@ struct HandlerKind<CImageEventHandler> {
     using MetaData = NoInterfaceMetaData;
     using Handler = CImageEventHandler;
 
-    static constexpr char kClassName[] = "CImageEventHandler";
+    static constexpr char kEventPrefix[] = "CImageEventHandler::";
     static constexpr char kClearing[] = "Clearing image event handler registry.";
     static constexpr char kDeregisteredName[] = "OnImageEventHandlerDeregistered";
     static constexpr char kDestroyName[] = "DestroyImageEventHandler";
@@ -73,6 +73,8 @@ struct HandlerKind<CCameraEventHandler> {
     using MetaData = CCameraEventMetaData;
     using Handler = CCameraEventHandler;
 
+    // Its log lines name the event alone.
+    static constexpr char kEventPrefix[] = "";
     static constexpr char kClearing[] = "Clearing camera event handler registry.";
     static constexpr char kDeregisteredName[] = "OnCameraEventHandlerDeregistered";
     static constexpr char kDestroyName[] = "DestroyCameraEventHandler";

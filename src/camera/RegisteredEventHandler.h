@@ -1,13 +1,10 @@
 #pragma once
 
 #include <atomic>
-#include <optional>
-#include <string>
 #include <utility>
 
 #include "camera/CameraLog.h"
 #include "camera/HandlerKinds.h"
-#include "runtime/CurrentException.h"
 
 namespace Kovra {
 
@@ -89,13 +86,8 @@ private:
         try {
             call();
         } catch (...) {
-            if (const std::optional<std::string> text = CurrentExceptionText()) {
-                CAMERA_LOG(Error, &m_camera, "Exception caught while %s %s, cookie %p, msg=%s", activity, operation,
-                           m_cookie, text->c_str());
-            } else {
-                CAMERA_LOG(Error, &m_camera, "Unknown exception caught while %s %s, cookie %p", activity, operation,
-                           m_cookie);
-            }
+            CAMERA_LOG_CAUGHT(&m_camera, "while %s %s, cookie %p, msg=%s", "while %s %s, cookie %p", activity,
+                              operation, m_cookie);
         }
     }
 

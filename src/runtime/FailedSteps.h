@@ -1,9 +1,27 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include <genicam/LockRules.h>
 
 #include "runtime/CurrentException.h"
 #include "runtime/Log.h"
+
+/// Inside a catch block: logs the exception being handled as an error to the category \p categoryId, in the words of
+/// every failure that is caught and passed over: \p lead, then "Exception caught " and \p known, whose last conversion
+/// takes the exception's text; or, for an exception without a text, \p lead, "Unknown exception caught " and
+/// \p unknown. The arguments complete \p lead and then the other format, and the compiler checks both formats.
+#define KOVRA_LOG_CAUGHT(categoryId, lead, known, unknown, ...)                                     \
+    do {                                                                                            \
+        if (const std::optional<std::string> kovraCaughtText = ::Kovra::CurrentExceptionText()) {   \
+            ::dvlog::LogTrace(categoryId, ::dvlog::LogLevel_Error, lead "Exception caught " known,  \
+                              __VA_ARGS__ __VA_OPT__(, ) kovraCaughtText->c_str());                 \
+        } else {                                                                                    \
+            ::dvlog::LogTrace(categoryId, ::dvlog::LogLevel_Error,                                  \
+                              lead "Unknown exception caught " unknown __VA_OPT__(, ) __VA_ARGS__); \
+        }                                                                                           \
+    } while (false)
 
 namespace Kovra {
 
@@ -30,13 +48,7 @@ KOVRA_NO_LOCK_RULES bool RunGuarded(const char* what, Step&& step) {
         step();
         return true;
     } catch (...) {
-        const uint64_t category = LogCategoryId<Category>();
-        if (const auto text = CurrentExceptionText()) {
-            dvlog::LogTrace(category, dvlog::LogLevel_Error, "Exception caught while %s, msg='%s'", what,
-                            text->c_str());
-        } else {
-            dvlog::LogTrace(category, dvlog::LogLevel_Error, "Unknown exception caught while %s.", what);
-        }
+        KOVRA_LOG_CAUGHT(LogCategoryId<Category>(), "", "while %s, msg='%s'", "while %s.", what);
         return false;
     }
 }
