@@ -43,7 +43,6 @@ struct Grab {
     // KOVRA_GUARDED_BY: a grab cannot name its camera's lock.
     std::optional<uint64_t> remainingImages;
     int64_t imageNumber = 0;
-    bool isStopping = false;
 };
 
 }  // namespace Kovra

@@ -1,0 +1,140 @@
+#include "camera/CameraHandlerSet.h"
+
+#include <utility>
+
+#include "camera/CameraLog.h"
+
+namespace Kovra {
+namespace {
+
+auto HasCookie(Cookie cookie) {
+    return [cookie](const auto& entry) { return entry.GetCookie() == cookie; };
+}
+
+}  // namespace
+
+// Configuration handlers.
+
+void CameraHandlerSet::RegisterConfiguration(CameraLock& /*held*/, CConfigurationEventHandler* handler,
+                                             ERegistrationMode mode, ECleanup cleanup, Cookie cookie) {
+    m_configurations.Register(handler, mode, cleanup, cookie);
+}
+
+bool CameraHandlerSet::DeregisterConfiguration(CameraLock& /*held*/, Cookie cookie) {
+    ConfigurationRegistry::Ended ended;
+    return m_configurations.Deregister(HasCookie(cookie), ended);
+}
+
+void CameraHandlerSet::TellConfigurations(CameraLock& /*held*/,
+                                          void (CConfigurationEventHandler::*event)(CInstantCamera&), const char* name,
+                                          OnHandlerFailure onFailure) {
+    CAMERA_LOG(Notice, &m_camera, "%s", name);
+    m_configurations.NotifyEventHandlers(event, name, onFailure);
+}
+
+void CameraHandlerSet::TellGrabError(CameraLock& /*held*/, const char* message) {
+    m_configurations.NotifyEventHandlers(&CConfigurationEventHandler::OnGrabError, "OnGrabError",
+                                         OnHandlerFailure::GoOn, message);
+}
+
+// Image handlers.
+
+void CameraHandlerSet::RegisterImageEventHandler(CImageEventHandler* handler, ERegistrationMode mode, ECleanup cleanup,
+                                                 Cookie cookie) {
+    m_imageHandlers.Register(handler, mode, cleanup, cookie);
+}
+
+bool CameraHandlerSet::DeregisterImageEventHandler(Cookie cookie) {
+    ImageRegistry::Ended ended;
+    return m_imageHandlers.Deregister(HasCookie(cookie), ended);
+}
+
+void CameraHandlerSet::TellImageHandlers(const CGrabResultPtr& grabResult) {
+    const GenApi::AutoLock lock(m_imageHandlerLock);
+    if (const auto skipped = static_cast<size_t>(grabResult->GetNumberOfSkippedImages()); skipped > 0) {
+        m_imageHandlers.NotifyEventHandlers(&CImageEventHandler::OnImagesSkipped, "OnImagesSkipped",
+                                            OnHandlerFailure::Rethrow, skipped);
+    }
+    m_imageHandlers.NotifyEventHandlers(&CImageEventHandler::OnImageGrabbed, "OnImageGrabbed",
+                                        OnHandlerFailure::Rethrow, grabResult);
+}
+
+// Camera-event handlers.
+
+auto CameraHandlerSet::AddCameraEventHandler(CCameraEventHandler* handler, CCameraEventMetaData event,
+                                             ERegistrationMode mode, ECleanup cleanup, Cookie cookie)
+    -> std::shared_ptr<CameraEventEntry> {
+    CameraEventRegistry::Ended ended;
+    const GenApi::AutoLock lock(*m_cameraEventLock);
+    return m_cameraEventHandlers.Add(handler, mode, cleanup, cookie, std::move(event), ended);
+}
+
+void CameraHandlerSet::HookCameraEvent(CameraLock& /*held*/, const std::shared_ptr<CameraEventEntry>& entry,
+                                       GenApi::INodeMap* nodeMap) {
+    const GenApi::AutoLock lock(*m_cameraEventLock);
+    // Another thread may have ended the registration, or hooked it when it opened the device.
+    if (entry->GetHandler() != nullptr) {
+        Hook(entry, nodeMap);
+    }
+}
+
+void CameraHandlerSet::Withdraw(const std::shared_ptr<CameraEventEntry>& entry) {
+    CameraEventRegistry::Ended ended;
+    const GenApi::AutoLock lock(*m_cameraEventLock);
+    m_cameraEventHandlers.Remove(entry, ended);
+}
+
+bool CameraHandlerSet::DeregisterCameraEventHandler(Cookie cookie, const gcstring& nodeName) {
+    CameraEventRegistry::Ended ended;
+    const GenApi::AutoLock lock(*m_cameraEventLock);
+    return m_cameraEventHandlers.Deregister(
+        [&](CameraEventEntry& entry) {
+            return entry.GetCookie() == cookie && entry.GetMetaData().nodeName == nodeName;
+        },
+        ended);
+}
+
+void CameraHandlerSet::Hook(const std::shared_ptr<CameraEventEntry>& entry, GenApi::INodeMap* nodeMap) {
+    // Another thread may be on its way into this callback when it is unhooked, even when the camera is destroyed.
+    auto callback = [&camera = m_camera, eventLock = m_cameraEventLock, weak = std::weak_ptr(entry)](GenApi::INode*) {
+        const GenApi::AutoLock lock(*eventLock);
+        const std::shared_ptr<CameraEventEntry> hooked = weak.lock();
+        if (hooked && hooked->GetMetaData().node != nullptr) {
+            CameraEventRegistry::Notify(camera, *hooked, &CCameraEventHandler::OnCameraEvent, "OnCameraEvent",
+                                        OnHandlerFailure::GoOn, hooked->GetMetaData().userProvidedId,
+                                        hooked->GetMetaData().node);
+        }
+    };
+    entry->GetMetaData().Hook(nodeMap, std::move(callback));
+}
+
+void CameraHandlerSet::HookCameraEvents(CameraLock& /*held*/, GenApi::INodeMap* nodeMap) {
+    const GenApi::AutoLock lock(*m_cameraEventLock);
+    m_cameraEventHandlers.ForEach([&](const auto& entry) KOVRA_REQUIRES(*m_cameraEventLock) { Hook(entry, nodeMap); });
+}
+
+void CameraHandlerSet::UnhookCameraEvents(CameraLock& /*held*/) {
+    const GenApi::AutoLock lock(*m_cameraEventLock);
+    m_cameraEventHandlers.ForEach([](const auto& entry) { entry->GetMetaData().Unhook(); });
+}
+
+void CameraHandlerSet::Shutdown(CameraLock& cameraLock) {
+    m_isRegistrationBlocked = true;
+    RunGuarded("deregistering all configurations", [&] {
+        const CameraLock::Guard lock(cameraLock);
+        ConfigurationRegistry::Ended ended;
+        m_configurations.Clear(ended);
+    });
+    RunGuarded("deregistering all image event handlers", [&] {
+        ImageRegistry::Ended ended;
+        m_imageHandlers.Clear(ended);
+    });
+    RunGuarded("deregistering all camera event handlers", [&] {
+        CameraEventRegistry::Ended ended;
+        const GenApi::AutoLock lock(*m_cameraEventLock);
+        m_cameraEventHandlers.Clear(ended);
+    });
+    m_isRegistrationBlocked = false;
+}
+
+}  // namespace Kovra
