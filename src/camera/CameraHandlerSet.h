@@ -39,6 +39,10 @@ public:
                                    Cookie cookie);
     bool DeregisterImageEventHandler(Cookie cookie);
     void TellImageHandlers(const CGrabResultPtr& grabResult) KOVRA_EXCLUDES(m_imageHandlerLock);
+    /// For the camera to state the order of its locks.
+    const GenApi::CLock& ImageHandlerLock() const KOVRA_RETURN_CAPABILITY(m_imageHandlerLock) {
+        return m_imageHandlerLock;
+    }
 
     /// Lists a registration without telling its handler, and answers it if it is to be hooked and told: then call
     /// HookCameraEvent if the device is open, and Announce, or Withdraw it.

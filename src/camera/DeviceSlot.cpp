@@ -60,7 +60,7 @@ bool DeviceSlot::IsOpen() const {
     return isOpen;
 }
 
-auto DeviceSlot::GetDeviceClass() -> DeviceClass {
+auto DeviceSlot::GetDeviceClass() const -> DeviceClass {
     if (m_deviceClass == DeviceClass::NotDetermined && m_device != nullptr) {
         const gcstring name = m_device->GetDeviceInfo().GetDeviceClass();
         m_deviceClass = name == kDeviceClassGigE                                              ? DeviceClass::GigE

@@ -66,7 +66,8 @@ public:
     /// See RemovalWatch::TakeThread.
     std::thread TakeRemovalThread() { return m_removal.TakeThread(); }
 
-    DeviceClass GetDeviceClass();
+    /// Learnt once for each device.
+    DeviceClass GetDeviceClass() const;
     /// \throws RuntimeException as CheckAttached, or if the device cannot tell.
     VersionInfo GetSfncVersion();
 
@@ -75,7 +76,7 @@ private:
     bool m_isOwned = false;
     uint32_t m_openReasons = 0;
     RemovalWatch m_removal;
-    DeviceClass m_deviceClass = DeviceClass::NotDetermined;
+    mutable DeviceClass m_deviceClass = DeviceClass::NotDetermined;
     std::optional<VersionInfo> m_sfncVersion;
 };
 

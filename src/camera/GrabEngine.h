@@ -170,7 +170,7 @@ private:
     size_t m_outputQueueSize KOVRA_GUARDED_BY(m_queueLock) = 5;
     std::atomic<uint64_t> m_leftOutputQueue = 0;
 
-    mutable GenApi::Mutex m_errorLock;
+    mutable GenApi::Mutex m_errorLock KOVRA_ACQUIRED_AFTER(m_queueLock);
     GenericException m_error KOVRA_GUARDED_BY(m_errorLock);
     std::atomic<bool> m_hasError = false;
 };

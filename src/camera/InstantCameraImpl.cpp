@@ -99,8 +99,7 @@ void CInstantCamera::CInstantCameraImpl::CheckMayStart(size_t maxImages, EGrabSt
     if (IsGrabbingNow()) {
         GENICAM_THROW(RuntimeException, "Grabbing has already been started.");
     }
-    if (strategy == GrabStrategy_UpcomingImage &&
-        const_cast<DeviceSlot&>(m_device).GetDeviceClass() == DeviceClass::Usb) {
+    if (strategy == GrabStrategy_UpcomingImage && m_device.GetDeviceClass() == DeviceClass::Usb) {
         GENICAM_THROW(RuntimeException, "Grab strategy Upcoming Image is not supported for USB camera devices.");
     }
     if (maxImages == 0 && !allowMaxImagesZero) {

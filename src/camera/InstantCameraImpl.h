@@ -199,7 +199,7 @@ private:
     CInstantCamera& m_owner;
     // Guards itself: its nodes take the map's lock, which is the camera lock unless the client has set its own.
     CInstantCameraNodeMapPtr m_nodes;
-    CameraLock m_lock{m_nodes->GetLock()};
+    CameraLock m_lock KOVRA_ACQUIRED_AFTER(m_handlers.ImageHandlerLock()){m_nodes->GetLock()};
 
     State m_state KOVRA_GUARDED_BY(m_lock) = State::kNoDevice;
     // Set while the camera is destroyed, and while its registrations end: no device is attached meanwhile.
@@ -210,6 +210,8 @@ private:
     // Called under the camera lock, but for the pool size, which comes under the own node map's lock and is guarded
     // by the engine's own.
     CChunkParsingEngine m_chunkEngine;
+    // Makes its result objects through the owner, so that a derived camera's CreateDeviceSpecificGrabResultData is
+    // honoured.
     GrabSession m_grabs KOVRA_GUARDED_BY(m_lock){m_owner, m_nodes, m_chunkEngine,
                                                  [&owner = m_owner] { return owner.CreateGrabResultData(); }};
     // The session's, for its life: waiting on them needs no lock.
