@@ -61,6 +61,10 @@ private:
 /// Every operation runs with the camera lock held, on the thread that causes the step. An exception from OnOpen,
 /// OnOpened, OnGrabStart, OnGrabStarted or OnConfigurationRegistered makes that step fail and reaches its caller; any
 /// other is logged and dropped.
+///
+/// A handler may call the camera from any of these. Each step is told once, for the device that it happens to: a
+/// handler that takes the announced step itself (Close from OnClose) is told its end once, and the operation that
+/// announced it then does no more; one that lets go of the device ends what the camera was doing with it.
 class KOVRA_API CConfigurationEventHandler : public CRegistrationCounter {
 public:
     virtual void OnAttach(CInstantCamera& /*camera*/) {}

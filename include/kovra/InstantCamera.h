@@ -62,6 +62,7 @@ public:
     /// Destroys the present device if it is owned, else detaches it; then attaches \p device, which may be null, open
     /// or the present one. If an open device cannot be set up, the camera is left without it and it stays the caller's.
     /// A camera that is being destroyed refuses \p device, and destroys it if it was handed over with Cleanup_Destroy.
+    /// A device that an OnAttach handler attaches goes again as the present one did, with its own events.
     virtual void Attach(IKovraDevice* device, ECleanup cleanup = Cleanup_Destroy);
     virtual bool IsKovraDeviceAttached() const;
     /// Whether the open device was reported unplugged. Holds the camera lock for a millisecond before it says no.
@@ -76,6 +77,8 @@ public:
     virtual IKovraDevice* DetachDevice();
 
     /// Opens the device unless it is open, and lets the configuration handlers set it up. On failure it stays closed.
+    /// \throws RuntimeException if an OnOpen handler lets go of the device; this and StartGrabbing then leave alone
+    /// any device that it attaches instead.
     virtual void Open();
     virtual bool IsOpen() const;
     /// Stops grabbing and closes the device. Failures are logged, not thrown.

@@ -23,13 +23,7 @@ void CameraDeviceLife::Attach(IKovraDevice* device, ECleanup cleanup) {
     CAMERA_LOG(Debug, &m_owner, "--> Attach [kovraDev=%zx][ECleanup=%u]", LogId(device),
                static_cast<unsigned int>(cleanup));
     Locked lock(m_lock);
-    if (m_device.IsAttached()) {
-        if (m_device.MustDestroyFor(device)) {
-            m_owner.DestroyDevice();
-        } else {
-            m_owner.DetachDevice();
-        }
-    }
+    LetGoOfDeviceFor(device);
     if (device != nullptr) {
         if (m_isDestroying) {
             CAMERA_LOG(Notice, &m_owner, "Blocked attaching kovraDev %zx during destruction of CInstantCamera, name=%s",
@@ -45,14 +39,26 @@ void CameraDeviceLife::Attach(IKovraDevice* device, ECleanup cleanup) {
     CAMERA_LOG(Debug, &m_owner, "<-- Attach");
 }
 
+/// Through the overridable operations, which tell the handlers.
+void CameraDeviceLife::LetGoOfDeviceFor(const IKovraDevice* next) {
+    if (m_device.MustDestroyFor(next)) {
+        m_owner.DestroyDevice();
+    } else if (m_device.IsAttached()) {
+        m_owner.DetachDevice();
+    }
+}
+
 void CameraDeviceLife::AttachNewDevice(IKovraDevice& device, ECleanup cleanup) {
     TELL_CONFIGURATIONS(OnAttach, GoOn);
-    // A handler may have attached a device since the former one went. Telling it again would start that over.
+    // A handler may have attached this device itself, or another one, which then goes as any device does that a new one
+    // replaces: with what its handlers are told of that.
+    if (m_device.Get() == &device) {
+        return;
+    }
+    LetGoOfDeviceFor(&device);
     if (m_device.IsAttached()) {
-        const bool destroy = m_device.MustDestroyFor(&device);
-        if (IKovraDevice* const displaced = ReleaseDevice(); destroy) {
-            DestroyAtFactory(displaced);
-        }
+        GENICAM_THROW(RuntimeException, "Handlers kept attaching other devices while kovraDev %zx was being attached.",
+                      LogId(&device));
     }
     m_device.Hold(device, cleanup);
     SetChunkDevice(&device);
@@ -94,24 +100,34 @@ void CameraDeviceLife::AdoptOpenDevice() {
 void CameraDeviceLife::Open() {
     CAMERA_LOG(Debug, &m_owner, "--> Open");
     Locked lock(m_lock);
+    const Attachment began = m_device.Current();
     if (!CheckAttached().IsOpen()) {
-        TELL_CONFIGURATIONS(OnOpen, Rethrow);
-        // A handler that has opened the device itself, or started a grab that did, has told OnOpened already.
-        if (IKovraDevice& device = CheckAttached(); !device.IsOpen()) {
-            // The camera's own undoing, for the same reason: nobody has been told that the device is open.
-            RunOrUndo([&]() KOVRA_REQUIRES(m_lock) { OpenDevice(); },
-                      [&]() KOVRA_REQUIRES(m_lock) {
-                          TearDownDevice();
-                          if (IsOpen()) {
-                              RunGuarded("closing device because device open failed", [&] { device.Close(); });
-                          }
-                      });
+        Announcement opening(m_device, began, AttachedDevice::Open);
+        if (opening.IsFirst()) {
+            TELL_CONFIGURATIONS(OnOpen, Rethrow);
+        }
+        IKovraDevice& device = CheckStillAttached(began);
+        // Unless a handler has opened the device through the camera, or started a grab that did, and told OnOpened.
+        if (opening.IsPending()) {
+            if (!device.IsOpen()) {
+                // The camera's own undoing, for the same reason: nobody has been told that the device is open.
+                RunOrUndo([&]() KOVRA_REQUIRES(m_lock) { OpenDevice(); },
+                          [&]() KOVRA_REQUIRES(m_lock) {
+                              TearDownDevice();
+                              if (IsOpen()) {
+                                  RunGuarded("closing device because device open failed", [&] { device.Close(); });
+                              }
+                          });
+            }
+            opening.Settle();
             // Handlers and a derived camera may have acted on the opening: the overridable Close undoes all of it.
             RunOrUndo([&]() KOVRA_REQUIRES(m_lock) { TELL_CONFIGURATIONS(OnOpened, Rethrow); },
                       [&] { m_owner.Close(); });
         }
     }
-    m_openReasons |= kOpenedByClient;
+    if (m_device.IsStill(began)) {
+        m_openReasons |= kOpenedByClient;
+    }
     CAMERA_LOG(Debug, &m_owner, "<-- Open");
 }
 
@@ -154,34 +170,66 @@ void CameraDeviceLife::TearDownDevice() {
 void CameraDeviceLife::Close() {
     CAMERA_LOG(Debug, &m_owner, "--> Close");
     Locked lock(m_lock);
+    const Attachment began = m_device.Current();
     StopGrabbingForCertain();
-    if (IsOpen()) {
-        TELL_CONFIGURATIONS(OnClose, GoOn);
-        StopGrabbingForCertain();
-        TearDownDevice();
-        if (m_device.IsAttached()) {
-            RunGuarded("closing the device", [&]() KOVRA_REQUIRES(m_lock) { m_device->Close(); });
+    // The handlers told that the grab stopped may have let go of the device.
+    if (m_device.IsStill(began)) {
+        if (IsOpen()) {
+            CloseDevice(began);
+        } else {
+            TearDownDevice();
         }
-        TELL_CONFIGURATIONS(OnClosed, GoOn);
-    } else if (m_device.IsAttached()) {
-        TearDownDevice();
     }
     CAMERA_LOG(Debug, &m_owner, "<-- Close");
+}
+
+void CameraDeviceLife::CloseDevice(Attachment began) {
+    Announcement closing(m_device, began, AttachedDevice::Close);
+    if (closing.IsFirst()) {
+        TELL_CONFIGURATIONS(OnClose, GoOn);
+    }
+    // Unless a handler has closed the device through the camera, or let go of it, in the events before.
+    if (!closing.IsPending()) {
+        return;
+    }
+    StopGrabbingForCertain();
+    if (!closing.IsPending()) {
+        return;
+    }
+    TearDownDevice();
+    RunGuarded("closing the device", [&]() KOVRA_REQUIRES(m_lock) { m_device->Close(); });
+    closing.Settle();
+    TELL_CONFIGURATIONS(OnClosed, GoOn);
+}
+
+/// Gives a derived camera its say, but does not depend on it.
+void CameraDeviceLife::CloseForCertain(Attachment began) {
+    if (m_device.IsStill(began) && IsOpen()) {
+        RunGuarded("calling Close", [&] { m_owner.Close(); });
+        if (m_device.IsStill(began) && IsOpen()) {
+            Close();
+        }
+    }
 }
 
 IKovraDevice* CameraDeviceLife::DetachDevice() {
     CAMERA_LOG(Debug, &m_owner, "--> DetachDevice");
     Locked lock(m_lock);
     IKovraDevice* device = nullptr;
-    if (IKovraDevice* const attached = m_device.Get()) {
+    if (const Attachment began = m_device.Current()) {
         StopGrabbingForCertain();
-        TELL_CONFIGURATIONS(OnDetach, GoOn);
+        Announcement detaching(m_device, began, AttachedDevice::Detach);
+        if (detaching.IsFirst()) {
+            TELL_CONFIGURATIONS(OnDetach, GoOn);
+        }
         // A handler that has let go of the device itself has handed it on, and may even have destroyed it. The device
         // that it may have attached in its place stays.
-        if (m_device.Get() == attached) {
-            device = ReleaseDevice();
+        if (detaching.IsPending()) {
+            device = ReleaseDevice(began);
         }
-        TELL_CONFIGURATIONS(OnDetached, GoOn);
+        if (device != nullptr) {
+            TELL_CONFIGURATIONS(OnDetached, GoOn);
+        }
     }
     CAMERA_LOG(Debug, &m_owner, "<-- DetachDevice returns [kovraDev=%zx]", LogId(device));
     return device;
@@ -190,27 +238,30 @@ IKovraDevice* CameraDeviceLife::DetachDevice() {
 void CameraDeviceLife::DestroyDevice() {
     CAMERA_LOG(Debug, &m_owner, "--> DestroyDevice");
     Locked lock(m_lock);
-    if (IKovraDevice* const attached = m_device.Get()) {
-        if (IsOpen()) {
-            RunGuarded("calling Close", [&] { m_owner.Close(); });
-            if (IsOpen()) {
-                Close();
-            }
+    if (const Attachment began = m_device.Current()) {
+        CloseForCertain(began);
+        Announcement destroying(m_device, began, AttachedDevice::Destroy);
+        if (destroying.IsFirst()) {
+            TELL_CONFIGURATIONS(OnDestroy, GoOn);
         }
-        TELL_CONFIGURATIONS(OnDestroy, GoOn);
-        // A handler may have let go of the device meanwhile, and then nothing is destroyed here: not even a device that
-        // it has attached in its place.
-        if (m_device.Get() == attached) {
-            DestroyAtFactory(ReleaseDevice());
+        // A handler may have opened the device again. If one has let go of it, nothing is destroyed here: not even a
+        // device that it has attached in its place.
+        CloseForCertain(began);
+        if (IKovraDevice* const device = destroying.IsPending() ? ReleaseDevice(began) : nullptr) {
+            DestroyAtFactory(device);
             TELL_CONFIGURATIONS(OnDestroyed, GoOn);
         }
     }
     CAMERA_LOG(Debug, &m_owner, "<-- DestroyDevice");
 }
 
-/// Ends every use of the device, whatever state it or a handler has left the camera in, and answers it.
-IKovraDevice* CameraDeviceLife::ReleaseDevice() {
+/// Ends every use of the device of \p began, whatever state it or a handler has left the camera in, and answers it.
+IKovraDevice* CameraDeviceLife::ReleaseDevice(Attachment began) {
     StopGrabbingForCertain();
+    // Unless the handlers told that the grab stopped have let go of it.
+    if (!m_device.IsStill(began)) {
+        return nullptr;
+    }
     LogDeviceMapping("unwraps");
     TearDownDevice();
     IKovraDevice* const device = m_device.LetGo();

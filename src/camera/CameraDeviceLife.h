@@ -42,17 +42,22 @@ public:
 
 protected:
     using CameraGrabbing::CameraGrabbing;
+    using Attachment = AttachedDevice::Attachment;
+    using Announcement = AttachedDevice::Announcement;
 
     void JoinDeviceRemovalThread() KOVRA_EXCLUDES(m_lock);
 
 private:
     // CameraDevice.cpp
+    void LetGoOfDeviceFor(const IKovraDevice* next) KOVRA_REQUIRES(m_lock);
     void AttachNewDevice(IKovraDevice& device, ECleanup cleanup) KOVRA_REQUIRES(m_lock);
     void AdoptOpenDevice() KOVRA_REQUIRES(m_lock);
     void OpenDevice() KOVRA_REQUIRES(m_lock);
     void SetUpDevice() KOVRA_REQUIRES(m_lock);
     void TearDownDevice() KOVRA_REQUIRES(m_lock);
-    IKovraDevice* ReleaseDevice() KOVRA_REQUIRES(m_lock);
+    void CloseDevice(Attachment began) KOVRA_REQUIRES(m_lock);
+    void CloseForCertain(Attachment began) KOVRA_REQUIRES(m_lock);
+    IKovraDevice* ReleaseDevice(Attachment began) KOVRA_REQUIRES(m_lock);
     void ResetDeviceState() KOVRA_REQUIRES(m_lock);
     void LogDeviceMapping(const char* relation) KOVRA_REQUIRES(m_lock);
 

@@ -71,14 +71,21 @@ void CameraGrabbing::StartGrabbing(size_t maxImages, EGrabStrategy strategy, boo
     JoinGrabLoops();
     Locked lock(m_lock);
     CheckMayStart(maxImages, strategy, allowMaxImagesZero);
+    const AttachedDevice::Attachment began = m_device.Current();
     OpenForGrabbing();
+    // The handlers told of the opening may have let go of the device, or started a grab themselves.
+    CheckStillAttached(began);
+    CheckMayStart(maxImages, strategy, allowMaxImagesZero);
+    AttachedDevice::Announcement starting(m_device, began, AttachedDevice::StartGrabbing);
     // Each undoing matches how far the news has gone: once the grab has been announced as started, the overridable
     // StopGrabbing ends it; before that, only the camera's own locking of the settings is to be undone.
     RunOrUndo(
         [&]() KOVRA_REQUIRES(m_lock) {
             TELL_CONFIGURATIONS(OnGrabStart, Rethrow);
+            CheckStillAttached(began);
             TranslateStandardExceptions(
                 [&]() KOVRA_REQUIRES(m_lock) { StartEngines(maxImages, strategy, useGrabLoopThread); });
+            starting.Settle();
             RunOrUndo([&]() KOVRA_REQUIRES(m_lock) { TELL_CONFIGURATIONS(OnGrabStarted, Rethrow); },
                       [&] { m_owner.StopGrabbing(); });
         },
@@ -91,7 +98,8 @@ void CameraGrabbing::StartGrabbing(size_t maxImages, EGrabStrategy strategy, boo
 
 void CameraGrabbing::CheckMayStart(size_t maxImages, EGrabStrategy strategy, bool allowMaxImagesZero) {
     IKovraDevice& device = CheckAttached();
-    if (m_grabEngine.IsGrabbing()) {
+    // A handler told that a grab is to start cannot start another.
+    if (m_grabEngine.IsGrabbing() || m_device.IsAnnounced(AttachedDevice::StartGrabbing)) {
         GENICAM_THROW(RuntimeException, "Grabbing has already been started.");
     }
     if (strategy == GrabStrategy_UpcomingImage && GetDeviceClass() == DeviceClass::Usb) {
@@ -220,6 +228,7 @@ void CameraGrabbing::OnMaxImagesRetrieved() {
 void CameraGrabbing::StopGrabbing() {
     CAMERA_LOG(Debug, &m_owner, "--> StopGrabbing");
     Locked lock(m_lock);
+    const AttachedDevice::Attachment began = m_device.Current();
     const std::shared_ptr<Grab> grab = m_grab;
     // A handler that stops the grab from OnGrabStop is not told again, and leaves nothing to do here.
     if (m_grabEngine.IsGrabbing() && !std::exchange(grab->isStopping, true)) {
@@ -228,7 +237,10 @@ void CameraGrabbing::StopGrabbing() {
     if (grab && IsRunning(*grab)) {
         StopEngines();
         TELL_CONFIGURATIONS(OnGrabStopped, GoOn);
-        CloseIfOpenedForGrabbing();
+        // The grab opened none but the device that it began with, which a handler may have let go of.
+        if (m_device.IsStill(began)) {
+            CloseIfOpenedForGrabbing();
+        }
         UnlockGrabParameters();
     }
     CAMERA_LOG(Debug, &m_owner, "<-- StopGrabbing");

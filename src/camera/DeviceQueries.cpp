@@ -36,6 +36,14 @@ IKovraDevice& DeviceQueries::CheckAttached() {
     return *m_device.Get();
 }
 
+IKovraDevice& DeviceQueries::CheckStillAttached(AttachedDevice::Attachment began) {
+    IKovraDevice& device = CheckAttached();
+    if (!m_device.IsStill(began)) {
+        GENICAM_THROW(RuntimeException, "A handler has attached another device meanwhile.");
+    }
+    return device;
+}
+
 IKovraDevice& DeviceQueries::GetDevice() {
     Locked lock(m_lock);
     return CheckAttached();

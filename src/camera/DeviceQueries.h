@@ -39,6 +39,8 @@ protected:
     using CameraCore::CameraCore;
 
     IKovraDevice& CheckAttached() KOVRA_REQUIRES(m_lock);
+    /// CheckAttached for an operation that began with the attachment \p began, which a handler may have ended.
+    IKovraDevice& CheckStillAttached(AttachedDevice::Attachment began) KOVRA_REQUIRES(m_lock);
     IKovraDevice& CheckOpen(const char* messageIfClosed) KOVRA_REQUIRES(m_lock);
     /// Forgets what was learnt of the device that goes.
     void ForgetDevice() KOVRA_REQUIRES(m_lock);

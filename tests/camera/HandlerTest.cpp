@@ -317,7 +317,7 @@ TEST_F(Handlers, ADeviceThatAHandlerHasLetGoOfIsNeitherDestroyedNorHandedOutAgai
              return nullptr;
          },
          "OnDestroy OnDetach OnDetached"},
-        {"OnDetach", &CInstantCamera::DetachDevice, "OnDetach OnDetach OnDetached OnDetached"},
+        {"OnDetach", &CInstantCamera::DetachDevice, "OnDetach OnDetached"},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.event);

@@ -19,8 +19,9 @@ constexpr std::string_view kExpectedErrors[] = {
     "No device attached.",
     "physically removed",
     "unplugged",
-    "its access mode is NA",  // A feature of a device that has just been unplugged.
-    "is not open",            // A handler has closed the device during the operation.
+    "its access mode is NA",    // A feature of a device that has just been unplugged.
+    "is not open",              // A handler has closed the device during the operation.
+    "attached another device",  // A handler has replaced the device that is being opened or started.
 };
 
 constexpr char kEventNode[] = "EventExposureEndFrameID";
