@@ -217,6 +217,7 @@ IKovraDevice* CameraDeviceLife::DetachDevice() {
     Locked lock(m_lock);
     IKovraDevice* device = nullptr;
     if (const Attachment began = m_device.Current()) {
+        TellRemoval();
         StopGrabbingForCertain();
         Announcement detaching(m_device, began, AttachedDevice::Detach);
         if (detaching.IsFirst()) {
@@ -239,6 +240,7 @@ void CameraDeviceLife::DestroyDevice() {
     CAMERA_LOG(Debug, &m_owner, "--> DestroyDevice");
     Locked lock(m_lock);
     if (const Attachment began = m_device.Current()) {
+        TellRemoval();
         CloseForCertain(began);
         Announcement destroying(m_device, began, AttachedDevice::Destroy);
         if (destroying.IsFirst()) {
@@ -271,6 +273,7 @@ IKovraDevice* CameraDeviceLife::ReleaseDevice(Attachment began) {
 
 void CameraDeviceLife::ResetDeviceState() {
     m_isDeviceRemoved = false;
+    m_isRemovalTold = false;
     ForgetGrabs();
     ForgetDevice();
     RunGuarded("resetting pointers to potentially often used nodes",

@@ -62,6 +62,8 @@ private:
     void LogDeviceMapping(const char* relation) KOVRA_REQUIRES(m_lock);
 
     // CameraRemoval.cpp
+    /// Tells the removal of the present device, once.
+    void TellRemoval() KOVRA_REQUIRES(m_lock);
     void WatchForRemoval() KOVRA_REQUIRES(m_lock);
     void StopWatchingForRemoval() KOVRA_REQUIRES(m_lock);
     /// On the transport layer's thread, which must not wait for the camera lock.
@@ -71,6 +73,9 @@ private:
 
     SoftwareTrigger m_trigger KOVRA_GUARDED_BY(m_lock);
     RemovalCallbackHandle m_removalCallback KOVRA_GUARDED_BY(m_lock) = 0;
+    // Whether the handlers have heard that the present device was removed. They hear it before it goes, from whichever
+    // comes first: the forwarding thread, or the operation that lets go of the device.
+    bool m_isRemovalTold KOVRA_GUARDED_BY(m_lock) = false;
     // Any thread may signal and wait on these.
     WaitObjectEx m_removalEvent = WaitObjectEx::Create(false);
     WaitObjectEx m_removalThreadStop = WaitObjectEx::Create(false);

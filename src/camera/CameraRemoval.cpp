@@ -18,6 +18,12 @@ bool CameraDeviceLife::IsCameraDeviceRemoved() {
     return m_isDeviceRemoved;
 }
 
+void CameraDeviceLife::TellRemoval() {
+    if (m_isDeviceRemoved && !std::exchange(m_isRemovalTold, true)) {
+        TELL_CONFIGURATIONS(OnCameraDeviceRemoved, GoOn);
+    }
+}
+
 void CameraDeviceLife::WatchForRemoval() {
     StopWatchingForRemoval();
     try {
@@ -66,10 +72,8 @@ void CameraDeviceLife::DeviceRemovalForwardingThreadProc(const WaitObjects& even
     for (unsigned int index = 0; events.WaitForAny(WaitForever, &index) && index == 0;) {
         m_removalEvent.Reset();
         Locked lock(m_lock);
-        // The client may have been quicker, and attached a sound device already.
-        if (!m_device.IsAttached() || m_isDeviceRemoved) {
-            TELL_CONFIGURATIONS(OnCameraDeviceRemoved, GoOn);
-        }
+        // Unless the client has been quicker, and let go of the device, which told the removal first.
+        TellRemoval();
     }
     CAMERA_LOG(Notice, &m_owner, "Device removal forwarding thread stopped");
 }

@@ -172,9 +172,10 @@ void CameraGrabbing::NotifyOnGrabError(const char* message) {
     TellGrabError(message);
 }
 
-/// If the engine has failed in this grab, ends the grab and throws what it failed with.
+/// If the engine has failed in this grab, ends the grab and throws what it failed with. A grab that has been stopped
+/// meanwhile has nothing more to tell: its device may have gone, and another come.
 void CameraGrabbing::RethrowGrabEngineError(const Grab& grab) {
-    const std::optional<GenericException> error = m_grab.get() == &grab ? m_grabEngine.GetError() : std::nullopt;
+    const std::optional<GenericException> error = IsRunning(grab) ? m_grabEngine.GetError() : std::nullopt;
     if (error) {
         NotifyOnGrabError(error->GetDescription());
         RunGuarded("calling StopGrabbing", [&]() KOVRA_REQUIRES(m_lock) { StopIfRunning(grab); });

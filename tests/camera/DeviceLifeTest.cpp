@@ -1,5 +1,12 @@
+#include <condition_variable>
 #include <cstdio>
+#include <map>
+#include <mutex>
 #include <optional>
+#include <set>
+#include <thread>
+
+#include <kovra/CommandParameter.h>
 
 #include "camera/Rig.h"
 #include "support/EmulatedCamera.h"
@@ -292,18 +299,132 @@ TEST_F(Removal, IsToldOnAnotherThreadAndLastsUntilTheDeviceGoes) {
     EXPECT_TRUE(script.WaitFor("OnCameraDeviceRemoved", 2));
 }
 
-TEST_F(Removal, IsNotToldAboutASoundDeviceThatWasAttachedMeanwhile) {
-    camera.GetExtensionInterface().SetExternalLock(&lock);
-    camera.Open();
-    lock.Lock();
-    const size_t locks = script.Count("lock.Lock");
-    device.Unplug();
-    EXPECT_TRUE(script.WaitFor("lock.Lock", locks + 1));
-    camera.Attach(CreateEmulatedCamera());
-    lock.Unlock();
+/// The camera lock, held by the test while the client acts, which shows who else waits for it.
+class Latch final : public IExternalLock {
+public:
+    void Lock() override {
+        const auto self = std::this_thread::get_id();
+        Change([&] { m_waiting.insert(self); });
+        m_lock.lock();
+        Change([&] { m_waiting.erase(self); });
+    }
+    void Unlock() override {
+        m_lock.unlock();
+        Change([&] { ++m_releases[std::this_thread::get_id()]; });
+    }
 
-    ASSERT_TRUE(script.WaitFor("lock.Unlock", script.Count("lock.Lock")));
-    EXPECT_EQ(script.Count("OnCameraDeviceRemoved"), 0U);
+    /// Waits until a thread other than \p known waits for the lock, and answers it.
+    std::optional<std::thread::id> WaitForAnotherThan(const std::set<std::thread::id>& known) {
+        std::unique_lock lock(m_mutex);
+        std::optional<std::thread::id> other;
+        m_changed.wait_for(lock, std::chrono::milliseconds(kPatienceMs), [&] {
+            for (const std::thread::id waiting : m_waiting) {
+                if (known.count(waiting) == 0) {
+                    other = waiting;
+                }
+            }
+            return other.has_value();
+        });
+        return other;
+    }
+
+    /// Waits until \p thread has let go of the lock once.
+    bool WaitForRelease(std::thread::id thread) {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::milliseconds(kPatienceMs), [&] { return m_releases[thread] > 0; });
+    }
+
+private:
+    template <class Step>
+    void Change(Step step) {
+        {
+            const std::lock_guard lock(m_mutex);
+            step();
+        }
+        m_changed.notify_all();
+    }
+
+    std::recursive_mutex m_lock;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::set<std::thread::id> m_waiting;
+    std::map<std::thread::id, size_t> m_releases;
+};
+
+/// Notes each configuration event with the serial number of the device attached as it is told, "-" for none.
+struct DeviceRecorder : ConfigurationListener, CImageEventHandler {
+    explicit DeviceRecorder(CallScript& script) : script(script) {}
+
+    void Hear(CInstantCamera& camera, const char* event) override {
+        script.Note(std::string(event) + "@" +
+                    (camera.IsKovraDeviceAttached() ? camera.GetDeviceInfo().GetSerialNumber().c_str() : "-"));
+    }
+    void OnGrabError(CInstantCamera& camera, const char*) override { Hear(camera, "OnGrabError"); }
+    /// The thread that tells of images.
+    void OnImageGrabbed(CInstantCamera&, const CGrabResultPtr&) override { imageThread = std::this_thread::get_id(); }
+
+    CallScript& script;
+    std::atomic<std::thread::id> imageThread;
+};
+
+TEST_F(Removal, IsToldOnceBeforeTheRemovedDeviceGoesAndNeverOfTheNextOne) {
+    const struct {
+        const char* name;
+        std::function<void(CInstantCamera&)> end;
+        const char* heard;
+    } endings[] = {
+        {"DestroyDevice", &CInstantCamera::DestroyDevice,
+         "OnCameraDeviceRemoved@0 OnGrabStop@0 OnGrabStopped@0 OnClose@0 OnClosed@0 OnDestroy@0 OnDestroyed@-"},
+        {"DetachDevice", [](CInstantCamera& camera) { CTlFactory::GetInstance().DestroyDevice(camera.DetachDevice()); },
+         "OnCameraDeviceRemoved@0 OnGrabStop@0 OnGrabStopped@0 OnDetach@0 OnDetached@-"},
+    };
+    for (const EGrabLoop loop : {GrabLoop_Caller, GrabLoop_Camera}) {
+        for (const auto& ending : endings) {
+            for (const bool attachesAnother : {false, true}) {
+                SCOPED_TRACE(std::string(ending.name) + (attachesAnother ? ", then Attach" : "") +
+                             (loop == GrabLoop_Camera ? " in the loop" : ""));
+                CallScript heard;
+                DeviceRecorder recorder(heard);
+                Latch latch;
+                CInstantCamera camera(CreateEmulatedCamera());
+                camera.GetExtensionInterface().SetExternalLock(&latch);
+                camera.RegisterConfiguration(&recorder, RegistrationMode_Append, Cleanup_None);
+                camera.RegisterImageEventHandler(&recorder, RegistrationMode_Append, Cleanup_None);
+                camera.Open();
+                CIntegerParameter(camera.GetNodeMap(), "Width").SetValue(16);
+                CIntegerParameter(camera.GetNodeMap(), "Height").SetValue(8);
+                camera.StartGrabbing(GrabStrategy_OneByOne, loop);
+                if (loop == GrabLoop_Caller) {
+                    CGrabResultPtr result;
+                    ASSERT_TRUE(camera.RetrieveResult(kPatienceMs, result));
+                }
+                ASSERT_TRUE(Eventually([&] { return recorder.imageThread.load() != std::thread::id(); }));
+
+                // The forwarding thread waits at the lock while the client does at once what the removal asks.
+                latch.Lock();
+                CCommandParameter(camera.GetNodeMap(), "DeviceReset").Execute();
+                const auto forwarding =
+                    latch.WaitForAnotherThan({std::this_thread::get_id(), recorder.imageThread.load()});
+                ASSERT_TRUE(forwarding);
+                EXPECT_TRUE(camera.IsCameraDeviceRemoved());
+                heard.Take();
+                ending.end(camera);
+                if (attachesAnother) {
+                    camera.Attach(CreateEmulatedCamera(1));
+                    camera.Open();
+                }
+                latch.Unlock();
+
+                ASSERT_TRUE(latch.WaitForRelease(*forwarding));
+                // The loop of the stopped grab, which has seen it fail, has nothing to tell either.
+                camera.GetExtensionInterface().JoinGrabLoopThread();
+                EXPECT_EQ(heard.Take(), std::string(ending.heard) +
+                                            (attachesAnother ? " OnAttach@- OnAttached@1 OnOpen@1 OnOpened@1" : ""));
+                camera.DeregisterImageEventHandler(&recorder);
+                camera.DeregisterConfiguration(&recorder);
+            }
+        }
+    }
 }
 
 TEST_F(Removal, ADeviceThatCannotReportItGetsNoThread) {

@@ -25,7 +25,7 @@ enum class Kind { Configuration, Image, CameraEvent };
 constexpr char kEventNode[] = "EventExposureEndFrameID";
 
 /// Handlers of all three kinds in one, which does one thing to the camera on the first call of one event.
-class Actor final : public CConfigurationEventHandler, public CImageEventHandler, public CCameraEventHandler {
+class Actor final : public ConfigurationListener, public CImageEventHandler, public CCameraEventHandler {
 public:
     using Action = std::function<void(CInstantCamera&, Actor&, Kind)>;
 
@@ -42,24 +42,8 @@ public:
     /// Whether the action, if it has begun, is over.
     bool IsAtRest() const { return hasActed == isDone; }
 
-    void OnAttach(CInstantCamera& camera) override { Act(camera, "OnAttach"); }
-    void OnAttached(CInstantCamera& camera) override { Act(camera, "OnAttached"); }
-    void OnDetach(CInstantCamera& camera) override { Act(camera, "OnDetach"); }
-    void OnDetached(CInstantCamera& camera) override { Act(camera, "OnDetached"); }
-    void OnDestroy(CInstantCamera& camera) override { Act(camera, "OnDestroy"); }
-    void OnDestroyed(CInstantCamera& camera) override { Act(camera, "OnDestroyed"); }
-    void OnOpen(CInstantCamera& camera) override { Act(camera, "OnOpen"); }
-    void OnOpened(CInstantCamera& camera) override { Act(camera, "OnOpened"); }
-    void OnClose(CInstantCamera& camera) override { Act(camera, "OnClose"); }
-    void OnClosed(CInstantCamera& camera) override { Act(camera, "OnClosed"); }
-    void OnGrabStart(CInstantCamera& camera) override { Act(camera, "OnGrabStart"); }
-    void OnGrabStarted(CInstantCamera& camera) override { Act(camera, "OnGrabStarted"); }
-    void OnGrabStop(CInstantCamera& camera) override { Act(camera, "OnGrabStop"); }
-    void OnGrabStopped(CInstantCamera& camera) override { Act(camera, "OnGrabStopped"); }
+    void Hear(CInstantCamera& camera, const char* event) override { Act(camera, event); }
     void OnGrabError(CInstantCamera& camera, const char*) override { Act(camera, "OnGrabError"); }
-    void OnCameraDeviceRemoved(CInstantCamera& camera) override { Act(camera, "OnCameraDeviceRemoved"); }
-    void OnConfigurationRegistered(CInstantCamera& camera) override { Act(camera, "OnConfigurationRegistered"); }
-    void OnConfigurationDeregistered(CInstantCamera& camera) override { Act(camera, "OnConfigurationDeregistered"); }
 
     void OnImagesSkipped(CInstantCamera& camera, size_t) override { Act(camera, "OnImagesSkipped", Kind::Image); }
     void OnImageGrabbed(CInstantCamera& camera, const CGrabResultPtr&) override {
@@ -418,7 +402,7 @@ private:
 
 /// Notes each step that the camera announces, with the device attached as it is told and whether the camera is in the
 /// state that it tells of. Registered before the actor, so that it hears each event before the actor changes anything.
-class Chronicle final : public CConfigurationEventHandler {
+class Chronicle final : public ConfigurationListener {
 public:
     explicit Chronicle(const Devices& devices) : m_devices(devices) {}
 
@@ -429,20 +413,21 @@ public:
         std::set<std::string> destroyed;
     };
 
-    void OnAttach(CInstantCamera& camera) override { Note(camera, "OnAttach"); }
-    void OnAttached(CInstantCamera& camera) override { Note(camera, "OnAttached", Attached(camera) != nullptr); }
-    void OnDetach(CInstantCamera& camera) override { Note(camera, "OnDetach"); }
-    void OnDetached(CInstantCamera& camera) override { Note(camera, "OnDetached", Attached(camera) == nullptr); }
-    void OnDestroy(CInstantCamera& camera) override { Note(camera, "OnDestroy"); }
-    void OnDestroyed(CInstantCamera& camera) override { Note(camera, "OnDestroyed", Attached(camera) == nullptr); }
-    void OnOpen(CInstantCamera& camera) override { Note(camera, "OnOpen"); }
-    void OnOpened(CInstantCamera& camera) override { Note(camera, "OnOpened", IsOpen(camera)); }
-    void OnClose(CInstantCamera& camera) override { Note(camera, "OnClose"); }
-    void OnClosed(CInstantCamera& camera) override { Note(camera, "OnClosed", !IsOpen(camera)); }
-    void OnGrabStart(CInstantCamera& camera) override { Note(camera, "OnGrabStart"); }
-    void OnGrabStarted(CInstantCamera& camera) override { Note(camera, "OnGrabStarted", camera.IsGrabbing()); }
-    void OnGrabStop(CInstantCamera& camera) override { Note(camera, "OnGrabStop"); }
-    void OnGrabStopped(CInstantCamera& camera) override { Note(camera, "OnGrabStopped", !camera.IsGrabbing()); }
+    void Hear(CInstantCamera& camera, const char* event) override {
+        const std::string_view heard = event;
+        // Only the steps of the device's life.
+        if (heard.starts_with("OnConfiguration") || heard == "OnCameraDeviceRemoved") {
+            return;
+        }
+        Note(camera, event,
+             heard == "OnAttached"                             ? Attached(camera) != nullptr
+             : heard == "OnDetached" || heard == "OnDestroyed" ? Attached(camera) == nullptr
+             : heard == "OnOpened"                             ? IsOpen(camera)
+             : heard == "OnClosed"                             ? !IsOpen(camera)
+             : heard == "OnGrabStarted"                        ? camera.IsGrabbing()
+             : heard == "OnGrabStopped"                        ? !camera.IsGrabbing()
+                                                               : true);
+    }
 
     std::vector<Told> Taken() {
         const std::lock_guard lock(m_mutex);

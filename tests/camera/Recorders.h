@@ -29,6 +29,29 @@ private:
     const std::string m_prefix;
 };
 
+/// Passes each configuration event but OnGrabError to one function, by its name.
+struct ConfigurationListener : CConfigurationEventHandler {
+    virtual void Hear(CInstantCamera& camera, const char* event) = 0;
+
+    void OnAttach(CInstantCamera& camera) override { Hear(camera, "OnAttach"); }
+    void OnAttached(CInstantCamera& camera) override { Hear(camera, "OnAttached"); }
+    void OnDetach(CInstantCamera& camera) override { Hear(camera, "OnDetach"); }
+    void OnDetached(CInstantCamera& camera) override { Hear(camera, "OnDetached"); }
+    void OnDestroy(CInstantCamera& camera) override { Hear(camera, "OnDestroy"); }
+    void OnDestroyed(CInstantCamera& camera) override { Hear(camera, "OnDestroyed"); }
+    void OnOpen(CInstantCamera& camera) override { Hear(camera, "OnOpen"); }
+    void OnOpened(CInstantCamera& camera) override { Hear(camera, "OnOpened"); }
+    void OnClose(CInstantCamera& camera) override { Hear(camera, "OnClose"); }
+    void OnClosed(CInstantCamera& camera) override { Hear(camera, "OnClosed"); }
+    void OnGrabStart(CInstantCamera& camera) override { Hear(camera, "OnGrabStart"); }
+    void OnGrabStarted(CInstantCamera& camera) override { Hear(camera, "OnGrabStarted"); }
+    void OnGrabStop(CInstantCamera& camera) override { Hear(camera, "OnGrabStop"); }
+    void OnGrabStopped(CInstantCamera& camera) override { Hear(camera, "OnGrabStopped"); }
+    void OnCameraDeviceRemoved(CInstantCamera& camera) override { Hear(camera, "OnCameraDeviceRemoved"); }
+    void OnConfigurationRegistered(CInstantCamera& camera) override { Hear(camera, "OnConfigurationRegistered"); }
+    void OnConfigurationDeregistered(CInstantCamera& camera) override { Hear(camera, "OnConfigurationDeregistered"); }
+};
+
 struct ConfigurationRecorder : Recorder<CConfigurationEventHandler> {
     using Recorder::Recorder;
 
