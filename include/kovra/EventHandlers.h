@@ -85,8 +85,8 @@ public:
     /// The grab engine or the grab loop thread has failed. The grab is stopped next.
     virtual void OnGrabError(CInstantCamera& /*camera*/, const char* /*errorMessage*/) {}
     /// The device was unplugged. Runs on a thread of the camera's; it may destroy the device, but not the camera. Told
-    /// once for each removal, and before the removed device's OnDetach or OnDestroy: on the thread that lets go of the
-    /// device if that comes first. Never told of a device attached later.
+    /// once for each removal, before the removed device's OnDetach or OnDestroy (before OnDetached or OnDestroyed if it
+    /// was reported meanwhile), and then on the thread that lets go of the device. Never told of a later device.
     virtual void OnCameraDeviceRemoved(CInstantCamera& /*camera*/) {}
     virtual void OnConfigurationRegistered(CInstantCamera& /*camera*/) {}
     virtual void OnConfigurationDeregistered(CInstantCamera& /*camera*/) {}

@@ -242,6 +242,8 @@ void CameraDeviceLife::DestroyDevice() {
     if (const Attachment began = m_device.Current()) {
         TellRemoval();
         CloseForCertain(began);
+        // Also one that was reported while the device was being closed.
+        TellRemoval();
         Announcement destroying(m_device, began, AttachedDevice::Destroy);
         if (destroying.IsFirst()) {
             TELL_CONFIGURATIONS(OnDestroy, GoOn);
@@ -266,6 +268,11 @@ IKovraDevice* CameraDeviceLife::ReleaseDevice(Attachment began) {
     }
     LogDeviceMapping("unwraps");
     TearDownDevice();
+    // The device reports no removal after its tear-down; one that it reported while it was going is told now.
+    TellRemoval();
+    if (!m_device.IsStill(began)) {
+        return nullptr;
+    }
     IKovraDevice* const device = m_device.LetGo();
     ResetDeviceState();
     return device;

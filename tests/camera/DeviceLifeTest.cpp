@@ -367,12 +367,15 @@ struct DeviceRecorder : ConfigurationListener, CImageEventHandler {
     std::atomic<std::thread::id> imageThread;
 };
 
+/// A way to let go of a removed device, and what the handlers hear of it.
+struct Ending {
+    const char* name;
+    std::function<void(CInstantCamera&)> end;
+    const char* heard;
+};
+
 TEST_F(Removal, IsToldOnceBeforeTheRemovedDeviceGoesAndNeverOfTheNextOne) {
-    const struct {
-        const char* name;
-        std::function<void(CInstantCamera&)> end;
-        const char* heard;
-    } endings[] = {
+    const Ending endings[] = {
         {"DestroyDevice", &CInstantCamera::DestroyDevice,
          "OnCameraDeviceRemoved@0 OnGrabStop@0 OnGrabStopped@0 OnClose@0 OnClosed@0 OnDestroy@0 OnDestroyed@-"},
         {"DetachDevice", [](CInstantCamera& camera) { CTlFactory::GetInstance().DestroyDevice(camera.DetachDevice()); },
@@ -424,6 +427,33 @@ TEST_F(Removal, IsToldOnceBeforeTheRemovedDeviceGoesAndNeverOfTheNextOne) {
                 camera.DeregisterConfiguration(&recorder);
             }
         }
+    }
+}
+
+TEST_F(Removal, ReportedWhileItsDeviceGoesIsToldBeforeItHasGone) {
+    // Named after the event in which the device is unplugged.
+    const Ending cases[] = {
+        {"OnDetach", &CInstantCamera::DetachDevice, "OnDetach OnCameraDeviceRemoved OnDetached"},
+        {"OnClose", &CInstantCamera::DestroyDevice, "OnClose OnClosed OnCameraDeviceRemoved OnDestroy OnDestroyed"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        Rig rig;
+        Latch latch;
+        rig.camera.GetExtensionInterface().SetExternalLock(&latch);
+        rig.camera.Open();
+        rig.script.Take();
+        std::optional<std::thread::id> forwarding;
+        rig.script.Once(row.name, [&] {
+            rig.device.Unplug();
+            forwarding = latch.WaitForAnotherThan({std::this_thread::get_id()});
+        });
+
+        row.end(rig.camera);
+        ASSERT_TRUE(forwarding);
+        ASSERT_TRUE(latch.WaitForRelease(*forwarding));
+        EXPECT_EQ(rig.script.Take("On"), row.heard);
+        rig.camera.GetExtensionInterface().SetExternalLock(nullptr);
     }
 }
 
