@@ -202,6 +202,30 @@ TEST_F(DeviceLife, ACameraThatIsBeingDestroyedTakesNoNewDeviceAndDestroysOneHand
     EXPECT_TRUE(life.expired());
 }
 
+TEST_F(DeviceLife, ADeviceThatAnOnAttachHandlerAttachesGoesWithItsEventsOrMakesAttachingFail) {
+    for (const bool keepsAttaching : {false, true}) {
+        SCOPED_TRACE(keepsAttaching ? "another from its OnDestroy" : "one");
+        CInstantCamera camera;
+        camera.RegisterConfiguration(&configuration, RegistrationMode_Append, Cleanup_None);
+        IKovraDevice* const attached = CreateEmulatedCamera();
+        const std::weak_ptr<void> life = WatchLifeOf(attached);
+        script.Take();
+        script.Once("OnAttach", [&] { camera.Attach(CreateEmulatedCamera(1)); });
+        if (keepsAttaching) {
+            script.Once("OnDestroy", [&] { camera.Attach(CreateEmulatedCamera(1)); });
+            EXPECT_THROWS_WITH(camera.Attach(attached), RuntimeException, "kept attaching other devices");
+            EXPECT_FALSE(life.expired());
+            CTlFactory::GetInstance().DestroyDevice(attached);
+        } else {
+            camera.Attach(attached);
+            EXPECT_EQ(camera.GetDeviceInfo().GetSerialNumber(), "0");
+        }
+        EXPECT_EQ(script.Take("On"), keepsAttaching ? "OnAttach OnAttach OnAttached OnDestroy OnDestroyed OnAttach "
+                                                      "OnAttached"
+                                                    : "OnAttach OnAttach OnAttached OnDestroy OnDestroyed OnAttached");
+    }
+}
+
 TEST_F(DeviceLife, ADerivedCameraIsAskedButCannotKeepItsDeviceOpen) {
     struct Stubborn : CInstantCamera {
         void StopGrabbing() override { Throw(Fault::Standard); }
