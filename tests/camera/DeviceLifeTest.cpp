@@ -205,20 +205,20 @@ TEST_F(DeviceLife, ACameraThatIsBeingDestroyedTakesNoNewDeviceAndDestroysOneHand
 TEST_F(DeviceLife, ADeviceThatAnOnAttachHandlerAttachesGoesWithItsEventsOrMakesAttachingFail) {
     for (const bool keepsAttaching : {false, true}) {
         SCOPED_TRACE(keepsAttaching ? "another from its OnDestroy" : "one");
-        CInstantCamera camera;
-        camera.RegisterConfiguration(&configuration, RegistrationMode_Append, Cleanup_None);
+        CInstantCamera attaching;
+        attaching.RegisterConfiguration(&configuration, RegistrationMode_Append, Cleanup_None);
         IKovraDevice* const attached = CreateEmulatedCamera();
         const std::weak_ptr<void> life = WatchLifeOf(attached);
         script.Take();
-        script.Once("OnAttach", [&] { camera.Attach(CreateEmulatedCamera(1)); });
+        script.Once("OnAttach", [&] { attaching.Attach(CreateEmulatedCamera(1)); });
         if (keepsAttaching) {
-            script.Once("OnDestroy", [&] { camera.Attach(CreateEmulatedCamera(1)); });
-            EXPECT_THROWS_WITH(camera.Attach(attached), RuntimeException, "kept attaching other devices");
+            script.Once("OnDestroy", [&] { attaching.Attach(CreateEmulatedCamera(1)); });
+            EXPECT_THROWS_WITH(attaching.Attach(attached), RuntimeException, "kept attaching other devices");
             EXPECT_FALSE(life.expired());
             CTlFactory::GetInstance().DestroyDevice(attached);
         } else {
-            camera.Attach(attached);
-            EXPECT_EQ(camera.GetDeviceInfo().GetSerialNumber(), "0");
+            attaching.Attach(attached);
+            EXPECT_EQ(attaching.GetDeviceInfo().GetSerialNumber(), "0");
         }
         EXPECT_EQ(script.Take("On"), keepsAttaching ? "OnAttach OnAttach OnAttached OnDestroy OnDestroyed OnAttach "
                                                       "OnAttached"
@@ -377,7 +377,7 @@ private:
 
 /// Notes each configuration event with the serial number of the device attached as it is told, "-" for none.
 struct DeviceRecorder : ConfigurationListener, CImageEventHandler {
-    explicit DeviceRecorder(CallScript& script) : script(script) {}
+    explicit DeviceRecorder(CallScript& heard) : script(heard) {}
 
     void Hear(CInstantCamera& camera, const char* event) override {
         script.Note(std::string(event) + "@" +
