@@ -402,7 +402,7 @@ TEST_F(Removal, IsToldOnceBeforeTheRemovedDeviceGoesAndNeverOfTheNextOne) {
     const Ending endings[] = {
         {"DestroyDevice", &CInstantCamera::DestroyDevice,
          "OnCameraDeviceRemoved@0 OnGrabStop@0 OnGrabStopped@0 OnClose@0 OnClosed@0 OnDestroy@0 OnDestroyed@-"},
-        {"DetachDevice", [](CInstantCamera& camera) { CTlFactory::GetInstance().DestroyDevice(camera.DetachDevice()); },
+        {"DetachDevice", [](CInstantCamera& client) { CTlFactory::GetInstance().DestroyDevice(client.DetachDevice()); },
          "OnCameraDeviceRemoved@0 OnGrabStop@0 OnGrabStopped@0 OnDetach@0 OnDetached@-"},
     };
     for (const EGrabLoop loop : {GrabLoop_Caller, GrabLoop_Camera}) {
@@ -413,42 +413,42 @@ TEST_F(Removal, IsToldOnceBeforeTheRemovedDeviceGoesAndNeverOfTheNextOne) {
                 CallScript heard;
                 DeviceRecorder recorder(heard);
                 Latch latch;
-                CInstantCamera camera(CreateEmulatedCamera());
-                camera.GetExtensionInterface().SetExternalLock(&latch);
-                camera.RegisterConfiguration(&recorder, RegistrationMode_Append, Cleanup_None);
-                camera.RegisterImageEventHandler(&recorder, RegistrationMode_Append, Cleanup_None);
-                camera.Open();
-                CIntegerParameter(camera.GetNodeMap(), "Width").SetValue(16);
-                CIntegerParameter(camera.GetNodeMap(), "Height").SetValue(8);
-                camera.StartGrabbing(GrabStrategy_OneByOne, loop);
+                CInstantCamera unplugged(CreateEmulatedCamera());
+                unplugged.GetExtensionInterface().SetExternalLock(&latch);
+                unplugged.RegisterConfiguration(&recorder, RegistrationMode_Append, Cleanup_None);
+                unplugged.RegisterImageEventHandler(&recorder, RegistrationMode_Append, Cleanup_None);
+                unplugged.Open();
+                CIntegerParameter(unplugged.GetNodeMap(), "Width").SetValue(16);
+                CIntegerParameter(unplugged.GetNodeMap(), "Height").SetValue(8);
+                unplugged.StartGrabbing(GrabStrategy_OneByOne, loop);
                 if (loop == GrabLoop_Caller) {
                     CGrabResultPtr result;
-                    ASSERT_TRUE(camera.RetrieveResult(kPatienceMs, result));
+                    ASSERT_TRUE(unplugged.RetrieveResult(kPatienceMs, result));
                 }
                 ASSERT_TRUE(Eventually([&] { return recorder.imageThread.load() != std::thread::id(); }));
 
                 // The forwarding thread waits at the lock while the client does at once what the removal asks.
                 latch.Lock();
-                CCommandParameter(camera.GetNodeMap(), "DeviceReset").Execute();
+                CCommandParameter(unplugged.GetNodeMap(), "DeviceReset").Execute();
                 const auto forwarding =
                     latch.WaitForAnotherThan({std::this_thread::get_id(), recorder.imageThread.load()});
                 ASSERT_TRUE(forwarding);
-                EXPECT_TRUE(camera.IsCameraDeviceRemoved());
+                EXPECT_TRUE(unplugged.IsCameraDeviceRemoved());
                 heard.Take();
-                ending.end(camera);
+                ending.end(unplugged);
                 if (attachesAnother) {
-                    camera.Attach(CreateEmulatedCamera(1));
-                    camera.Open();
+                    unplugged.Attach(CreateEmulatedCamera(1));
+                    unplugged.Open();
                 }
                 latch.Unlock();
 
                 ASSERT_TRUE(latch.WaitForRelease(*forwarding));
                 // The loop of the stopped grab, which has seen it fail, has nothing to tell either.
-                camera.GetExtensionInterface().JoinGrabLoopThread();
+                unplugged.GetExtensionInterface().JoinGrabLoopThread();
                 EXPECT_EQ(heard.Take(), std::string(ending.heard) +
                                             (attachesAnother ? " OnAttach@- OnAttached@1 OnOpen@1 OnOpened@1" : ""));
-                camera.DeregisterImageEventHandler(&recorder);
-                camera.DeregisterConfiguration(&recorder);
+                unplugged.DeregisterImageEventHandler(&recorder);
+                unplugged.DeregisterConfiguration(&recorder);
             }
         }
     }
