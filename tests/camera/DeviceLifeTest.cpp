@@ -359,12 +359,11 @@ public:
     }
 
 private:
+    /// Notifies under the mutex, so that a waiter that returns and destroys this finds no notification running.
     template <class Step>
     void Change(Step step) {
-        {
-            const std::lock_guard lock(m_mutex);
-            step();
-        }
+        const std::lock_guard lock(m_mutex);
+        step();
         m_changed.notify_all();
     }
 
@@ -462,8 +461,8 @@ TEST_F(Removal, ReportedWhileItsDeviceGoesIsToldBeforeItHasGone) {
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
-        Rig rig;
         Latch latch;
+        Rig rig;
         rig.camera.GetExtensionInterface().SetExternalLock(&latch);
         rig.camera.Open();
         rig.script.Take();
@@ -477,7 +476,6 @@ TEST_F(Removal, ReportedWhileItsDeviceGoesIsToldBeforeItHasGone) {
         ASSERT_TRUE(forwarding);
         ASSERT_TRUE(latch.WaitForRelease(*forwarding));
         EXPECT_EQ(rig.script.Take("On"), row.heard);
-        rig.camera.GetExtensionInterface().SetExternalLock(nullptr);
     }
 }
 
