@@ -163,7 +163,7 @@ void Station::ReleaseHeld(size_t keep) {
 void Station::Unplug() {
     const std::lock_guard lock(m_deviceLock);
     {
-        const std::lock_guard cameraLock(m_cameraLock.mutex);
+        const std::lock_guard cameraLock(m_cameraLock);
         UnlessLocked([&] { CCommandParameter(m_camera.GetNodeMap(), "DeviceReset").Execute(); });
     }
     m_camera.GetGrabStopWaitObject().Wait(1);

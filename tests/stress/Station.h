@@ -10,6 +10,8 @@
 
 #include <kovra/Kovra.h>
 
+#include "support/RecursiveLock.h"
+
 namespace Kovra::Test {
 
 /// Ends the program at once, with a core dump where the system writes one.
@@ -86,10 +88,7 @@ private:
     // One thread at a time unplugs the device, whose nodes go with it.
     std::mutex m_deviceLock;
     // The camera lock, which a thread holds to use the device's nodes while handlers may end the device's use.
-    struct : IExternalLock {
-        void Lock() override { mutex.lock(); }
-        void Unlock() override { mutex.unlock(); }
-        std::recursive_mutex mutex;
+    struct CameraLock final : RecursiveLock {
     } m_cameraLock;
     CInstantCamera m_camera;
 };
