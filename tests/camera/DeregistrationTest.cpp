@@ -100,9 +100,10 @@ struct Case {
 class Deregistration : public LoggedTest {
 protected:
     void Run(const Case& row) {
-        Rig rig;
+        // Before the rig, whose camera they outlive.
         Watch watch;
         Vehicle vehicle;
+        Rig rig;
         if (row.held == Held::kExternalLock) {
             rig.camera.GetExtensionInterface().SetExternalLock(&rig.lock);
         }

@@ -57,9 +57,10 @@ TEST_F(HeldLock, GrabbingAgainNeverWaitsForTheLoopOfTheStoppedGrab) {
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(&row - cases);
-        Rig rig;
+        // Before the rig, whose camera they outlive.
         Waiting handler;
         Stopped stopped;
+        Rig rig;
         if (row.holding == Holding::kExternalLock) {
             rig.camera.GetExtensionInterface().SetExternalLock(&rig.lock);
         }
