@@ -146,8 +146,9 @@ public:
     template <class Operation, class... Arguments>
     void NotifyEventHandlers(Operation operation, const char* event, OnHandlerFailure onFailure,
                              const Arguments&... arguments) const {
+        HandlerCalls::Notification notification;
         ForEach([&](const std::shared_ptr<Entry>& entry) {
-            const HandlerCalls::Scope call(entry->GetCalls());
+            const HandlerCalls::Notification::Call call(notification, entry->GetCalls());
             // Another thread may end the registration at any moment: its handler is then null.
             Handler* const handler = entry->GetHandler();
             if (handler == nullptr) {

@@ -5,23 +5,16 @@
 namespace Kovra {
 namespace {
 
-// The innermost call of a handler that runs on this thread; each links to the one that it is nested in.
-thread_local const HandlerCalls::Scope* t_innermostCall = nullptr;
+// The innermost notification that runs on this thread; each links to the one that it is nested in.
+thread_local const HandlerCalls::Notification* t_innermostNotification = nullptr;
 
 }  // namespace
 
-HandlerCalls::Scope::Scope(HandlerCalls& calls) noexcept : m_calls(calls), m_outer(t_innermostCall) {
-    m_calls.m_running.fetch_add(1);
-    t_innermostCall = this;
+HandlerCalls::Notification::Notification() noexcept : m_outer(t_innermostNotification) {
+    t_innermostNotification = this;
 }
 
-HandlerCalls::Scope::~Scope() {
-    t_innermostCall = m_outer;
-    m_calls.m_running.fetch_sub(1);
-    if (m_calls.m_waiters.load() > 0) {
-        m_calls.TellWaiters();
-    }
-}
+HandlerCalls::Notification::~Notification() { t_innermostNotification = m_outer; }
 
 void HandlerCalls::TellWaiters() {
     // Under the mutex: a waiter has either not yet read the count, or already sleeps.
@@ -31,8 +24,9 @@ void HandlerCalls::TellWaiters() {
 
 int HandlerCalls::CountOnThisThread() const noexcept {
     int count = 0;
-    for (const Scope* call = t_innermostCall; call != nullptr; call = call->m_outer) {
-        count += &call->m_calls == this ? 1 : 0;
+    for (const Notification* notification = t_innermostNotification; notification != nullptr;
+         notification = notification->m_outer) {
+        count += notification->m_current == this ? 1 : 0;
     }
     return count;
 }

@@ -13,21 +13,46 @@ namespace Kovra {
 /// a thread that waits takes a lock.
 class HandlerCalls {
 public:
-    /// Counts one call on this thread while it lasts. Begun before the handler is looked up, so that a registration
-    /// that ends meanwhile is either seen ended by the call, or sees the call and waits for it.
-    class Scope {
+    /// The calls that one notification makes on this thread, one after the other. Known to the thread while it lasts,
+    /// so that a handler that ends its own registration, or one of a call that it is nested in, is not waited for.
+    class Notification {
     public:
-        explicit Scope(HandlerCalls& calls) noexcept;
-        ~Scope();
-        Scope(const Scope&) = delete;
-        Scope& operator=(const Scope&) = delete;
+        Notification() noexcept;
+        ~Notification();
+        Notification(const Notification&) = delete;
+        Notification& operator=(const Notification&) = delete;
+
+        /// Counts one call while it lasts. Begun before the handler is looked up, so that a registration that ends
+        /// meanwhile is either seen ended by the call, or sees the call and waits for it.
+        class Call {
+        public:
+            Call(Notification& notification, HandlerCalls& calls) noexcept
+                : m_notification(notification), m_calls(calls) {
+                m_calls.m_running.fetch_add(1);
+                m_notification.m_current = &calls;
+            }
+            ~Call() {
+                m_notification.m_current = nullptr;
+                m_calls.m_running.fetch_sub(1);
+                if (m_calls.m_waiters.load() > 0) {
+                    m_calls.TellWaiters();
+                }
+            }
+            Call(const Call&) = delete;
+            Call& operator=(const Call&) = delete;
+
+        private:
+            Notification& m_notification;
+            HandlerCalls& m_calls;
+        };
 
     private:
         friend class HandlerCalls;
 
-        HandlerCalls& m_calls;
-        // The call of this thread that this one is nested in, if any.
-        const Scope* const m_outer;
+        // The registration whose handler is being called, if any.
+        const HandlerCalls* m_current = nullptr;
+        // The notification of this thread that this one is nested in, if any.
+        const Notification* const m_outer;
     };
 
     /// Returns once no call runs on another thread. The calls of this thread, inside which it may be deregistering,
