@@ -132,9 +132,9 @@ public:
     /// other threads, so that it may be deleted once that has returned; it is then told
     /// OnImageEventHandlerDeregistered. But a deregistration made inside a handler of any camera, or while its thread
     /// holds a camera lock (the client's too) or a node map's lock, does not wait, since such a call may be waiting for
-    /// that lock: the handler may then still be finishing a call on another thread. Camera-event handlers are
-    /// deregistered without the camera lock, and registered with it only while the device is open. Configuration
-    /// handlers change under the camera lock.
+    /// that lock: the handler may then still be finishing a call on another thread. Nor may the thread hold a lock of
+    /// its own that the handler waits for. Camera-event handlers are deregistered without the camera lock, and
+    /// registered with it only while the device is open. Configuration handlers change under the camera lock.
     /// \{
     virtual void RegisterConfiguration(CConfigurationEventHandler* handler, ERegistrationMode mode, ECleanup cleanup);
     virtual bool DeregisterConfiguration(CConfigurationEventHandler* handler);
