@@ -89,7 +89,7 @@ public:
     virtual void StartGrabbing(size_t maxImages, EGrabStrategy strategy = GrabStrategy_OneByOne,
                                EGrabLoop loop = GrabLoop_Caller);
     /// Allocates the buffers and starts acquisition. A closed device is opened, and closed again when the grab stops.
-    /// First waits for the previous grab loop thread, as IInstantCameraExtensions::JoinGrabLoopThread does.
+    /// First waits for the previous grab loop thread, where IInstantCameraExtensions::JoinGrabLoopThread would.
     /// \throws RuntimeException if the camera is already grabbing, if the device has no stream grabber, or for
     /// GrabStrategy_UpcomingImage on a USB device.
     virtual void StartGrabbing(EGrabStrategy strategy = GrabStrategy_OneByOne, EGrabLoop loop = GrabLoop_Caller);
@@ -130,12 +130,14 @@ public:
     /// handler, and answers whether there was one; once it has returned, the handler is not called again. A handler
     /// handed over with Cleanup_Destroy is destroyed only after its last call.
     ///
-    /// Image handlers may be registered and deregistered on any thread and in any handler, the camera lock held or not:
-    /// that never waits for an image handler that runs, which may therefore still be finishing a call on another thread
-    /// when its deregistration returns. Delete such a handler only when no thread can be telling it of an image, as
-    /// after StopGrabbing and the extension interface's JoinGrabLoopThread, or hand it over with Cleanup_Destroy.
-    /// Camera-event handlers are deregistered without the camera lock, and registered with it only while the device is
-    /// open. Configuration handlers change under the camera lock.
+    /// Image handlers may be registered and deregistered on any thread and in any handler, the camera lock held or not.
+    /// Ending a registration, by deregistering, replacing or destroying the camera, waits for the handler's calls on
+    /// other threads, so that it may be deleted once that has returned; it is then told
+    /// OnImageEventHandlerDeregistered. But a deregistration made inside a handler of any camera, or while its thread
+    /// holds a camera lock (the client's too) or a node map's lock, does not wait, since such a call may be waiting for
+    /// that lock: the handler may then still be finishing a call on another thread. Nor may the thread hold a lock of
+    /// its own that the handler waits for. Camera-event handlers are deregistered without the camera lock, and
+    /// registered with it only while the device is open. Configuration handlers change under the camera lock.
     /// \{
     virtual void RegisterConfiguration(CConfigurationEventHandler* handler, ERegistrationMode mode, ECleanup cleanup);
     virtual bool DeregisterConfiguration(CConfigurationEventHandler* handler);

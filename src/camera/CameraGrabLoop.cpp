@@ -54,7 +54,9 @@ void CameraGrabbing::StartGrabLoopThread() {
     m_grabLoops.push_back(std::move(loop));
 }
 
-void CameraGrabbing::JoinGrabLoops() {
+void CameraGrabbing::JoinGrabLoops(bool evenUnderLocks) {
+    // Before this takes the camera lock itself.
+    const bool mayBeAwaited = m_lock.MayBeAwaitedByAnotherThread();
     std::vector<std::shared_ptr<GrabLoopThread>> loops;
     {
         Locked lock(m_lock);
@@ -66,6 +68,10 @@ void CameraGrabbing::JoinGrabLoops() {
     }
     if (t_loop.camera == &m_owner) {
         throw std::system_error(std::make_error_code(std::errc::resource_deadlock_would_occur));
+    }
+    // Nor can a thread that holds the camera lock otherwise, or any lock that the loop's handlers may be waiting for.
+    if (mayBeAwaited && !evenUnderLocks) {
+        return;
     }
     for (const std::shared_ptr<GrabLoopThread>& loop : loops) {
         loop->Join(m_owner);

@@ -26,8 +26,9 @@ public:
     bool RetrieveResult(unsigned int timeoutMs, CGrabResultPtr& grabResult, ETimeoutHandling handling);
     void DeliverCameraEvents();
     /// Unless a grab runs, waits for the loops of the grabs before. Returns at once inside an operation of the camera,
-    /// as in a handler, whose loop may need the camera lock to end.
-    void JoinGrabLoops();
+    /// as in a handler, whose loop may need the camera lock to end; and, unless \p evenUnderLocks, where this thread
+    /// holds the camera lock otherwise or any lock that a loop's handlers may be waiting for.
+    void JoinGrabLoops(bool evenUnderLocks = false);
 
     bool IsGrabbing();
     size_t GetQueuedBufferCount();

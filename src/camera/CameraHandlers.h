@@ -49,12 +49,16 @@ private:
     using CameraEventEntry = CameraEventRegistry::Entry;
 
     void HookCameraEvent(const std::shared_ptr<CameraEventEntry>& entry) KOVRA_REQUIRES(m_lock, *m_cameraEventLock);
+    /// Tells the handlers of \p ended of their end, once their calls on other threads are over, where this thread may
+    /// wait for them.
+    void EndImageRegistrations(ImageRegistry::Ended& ended);
 
     std::atomic<bool> m_isRegistrationBlocked = false;
     // Guards its list itself; the camera lock orders its changes against the events that they cause.
     ConfigurationRegistry m_configurations KOVRA_GUARDED_BY(m_lock){m_owner, m_isRegistrationBlocked};
     // Makes image notifications one at a time. Image handlers run under it and may call the camera, so the camera never
-    // takes it while it holds the camera lock, and their registry, which guards itself, never takes it at all.
+    // waits for it while it holds the camera lock, but only tries it, and their registry, which guards itself, never
+    // takes it at all.
     GenApi::CLock m_imageHandlerLock;
     // Guards its list itself, and is changed under no lock of the camera's.
     ImageRegistry m_imageHandlers{m_owner, m_isRegistrationBlocked};

@@ -21,7 +21,8 @@ void CInstantCamera::CInstantCameraImpl::ShutDown() {
             DetachDevice();
         }
     }
-    JoinGrabLoops();
+    // The loops use the camera: they must end before it does.
+    JoinGrabLoops(true);
     JoinDeviceRemovalThread();
     ShutdownEventHandlers();
     CAMERA_LOG(Info, &m_owner, "<-- Destroyed CInstantCamera [_eol_=Camera]");

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "camera/CameraLog.h"
+#include "camera/HandlerCalls.h"
 #include "camera/HandlerKinds.h"
 #include "runtime/CurrentException.h"
 
@@ -43,8 +44,9 @@ public:
         }
     }
 
-    /// Null once the registration has ended.
+    /// Null once the registration has ended. Look it up inside the scope that counts the call.
     Handler* GetHandler() const { return m_isWithdrawn ? nullptr : &m_handler; }
+    HandlerCalls& GetCalls() { return m_calls; }
     Cookie GetCookie() const { return static_cast<Cookie>(m_cookie); }
     MetaData& GetMetaData() { return m_metaData; }
 
@@ -106,6 +108,7 @@ private:
     MetaData m_metaData;
     std::atomic<bool> m_isRegistered = false;
     std::atomic<bool> m_isWithdrawn = false;
+    HandlerCalls m_calls;
 };
 
 }  // namespace Kovra

@@ -9,6 +9,7 @@
 #include <kovra/IntegerParameter.h>
 
 #include "support/CallScript.h"
+#include "support/RecursiveLock.h"
 
 // Handlers that note each call under the name of its operation, so that a script can also say what they do.
 
@@ -115,22 +116,21 @@ struct CameraEventRecorder : Recorder<CCameraEventHandler> {
 };
 
 /// Notes "lock.Lock" before it waits, and "lock.Unlock" after it has let go.
-class LockRecorder final : public IExternalLock {
+class LockRecorder final : public RecursiveLock {
 public:
     explicit LockRecorder(CallScript& script) : m_script(script) {}
 
     void Lock() override {
         m_script.Note("lock.Lock");
-        m_mutex.lock();
+        RecursiveLock::Lock();
     }
     void Unlock() override {
-        m_mutex.unlock();
+        RecursiveLock::Unlock();
         m_script.Note("lock.Unlock");
     }
 
 private:
     CallScript& m_script;
-    std::recursive_mutex m_mutex;
 };
 
 }  // namespace Kovra::Test
