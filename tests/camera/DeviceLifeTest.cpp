@@ -1,3 +1,4 @@
+#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <map>
@@ -330,11 +331,20 @@ public:
         const auto self = std::this_thread::get_id();
         Change([&] { m_waiting.insert(self); });
         m_lock.lock();
+        if (m_depth++ == 0) {
+            m_holder.store(self, std::memory_order_relaxed);
+        }
         Change([&] { m_waiting.erase(self); });
     }
     void Unlock() override {
+        if (--m_depth == 0) {
+            m_holder.store({}, std::memory_order_relaxed);
+        }
         m_lock.unlock();
         Change([&] { ++m_releases[std::this_thread::get_id()]; });
+    }
+    bool IsHeldByThisThread() const override {
+        return m_holder.load(std::memory_order_relaxed) == std::this_thread::get_id();
     }
 
     /// Waits until a thread other than \p known waits for the lock, and answers it.
@@ -368,6 +378,8 @@ private:
     }
 
     std::recursive_mutex m_lock;
+    int m_depth = 0;  // Guarded by m_lock.
+    std::atomic<std::thread::id> m_holder;
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::set<std::thread::id> m_waiting;
