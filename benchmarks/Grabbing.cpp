@@ -4,6 +4,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 #include <boost/circular_buffer.hpp>
@@ -96,6 +97,67 @@ void Grab(benchmark::State& state, int buffers, size_t imageSize, Priority prior
     }
 }
 
+constexpr int kHandlers = 1000;
+
+/// Counts its calls, so that none can be left out.
+struct CountingHandler : CImageEventHandler {
+    void OnImageGrabbed(CInstantCamera& /*camera*/, const CGrabResultPtr& /*grabResult*/) override {
+        benchmark::DoNotOptimize(++calls);
+    }
+    uint64_t calls = 0;
+};
+
+/// The time per handler of a retrieval that tells kHandlers image handlers, as the camera tells them: so it holds a
+/// thousandth of the retrieval as well.
+void ImageHandlerCall(benchmark::State& state) {
+    const KovraAutoInitTerm library;
+    LoopbackDevice device(kSmallImage);
+    // They outlive the camera, which deregisters them.
+    std::vector<CountingHandler> handlers(kHandlers);
+    CInstantCamera camera(&device, Cleanup_None);
+    camera.RegisterConfiguration(nullptr, RegistrationMode_ReplaceAll, Cleanup_None);
+    SetEnginePriority(camera, GetRTThreadPriority(GetCurrentThreadHandle()));
+    for (CountingHandler& handler : handlers) {
+        camera.RegisterImageEventHandler(&handler, RegistrationMode_Append, Cleanup_None);
+    }
+
+    camera.StartGrabbing();
+    CGrabResultPtr result;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        camera.RetrieveResult(5000, result);
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(took.count() / kHandlers);
+    }
+}
+
+/// The baseline: the same handlers told of one result by a bare loop of virtual calls, as an exception would end it.
+void BareHandlerCall(benchmark::State& state) {
+    const KovraAutoInitTerm library;
+    LoopbackDevice device(kSmallImage);
+    CInstantCamera camera(&device, Cleanup_None);
+    camera.RegisterConfiguration(nullptr, RegistrationMode_ReplaceAll, Cleanup_None);
+    std::vector<CountingHandler> handlers(kHandlers);
+    std::vector<CImageEventHandler*> listed;
+    for (CountingHandler& handler : handlers) {
+        listed.push_back(&handler);
+    }
+    CGrabResultPtr result;
+    camera.GrabOne(5000, result);
+    void (CImageEventHandler::*const operation)(CInstantCamera&, const CGrabResultPtr&) =
+        &CImageEventHandler::OnImageGrabbed;
+
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        for (CImageEventHandler* const handler : listed) {
+            benchmark::DoNotOptimize(handler);
+            (handler->*operation)(camera, result);
+        }
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(took.count() / kHandlers);
+    }
+}
+
 /// Through the emulator, as users grab: one camera on each benchmark thread, at ordinary priority. A larger image gives
 /// each camera work of its own, drawing the pixels, which cameras on other cores do at the same time.
 void GrabFromEmulator(benchmark::State& state, int buffers, int64_t width, int64_t height) {
@@ -141,6 +203,9 @@ BENCHMARK_CAPTURE(Grab, 1, 1, kSmallImage, Priority::Ordinary)->UseRealTime();
 BENCHMARK_CAPTURE(Grab, 10_realtime, 10, kSmallImage, Priority::RealTime)->UseRealTime();
 BENCHMARK_CAPTURE(Grab, 1_realtime, 1, kSmallImage, Priority::RealTime)->UseRealTime();
 BENCHMARK_CAPTURE(Grab, 10_large, 10, kLargeImage, Priority::Ordinary)->UseRealTime();
+// The manual time is a thousandth of the time on the clock: a count of iterations keeps the run short.
+BENCHMARK(ImageHandlerCall)->UseManualTime()->Iterations(4000);
+BENCHMARK(BareHandlerCall)->UseManualTime()->Iterations(4000);
 BENCHMARK_CAPTURE(GrabFromEmulator, 10, 10, 64, 64)->UseRealTime();
 BENCHMARK_CAPTURE(GrabFromEmulator, 10_vga, 10, 640, 480)->UseRealTime();
 BENCHMARK_CAPTURE(GrabFromEmulator, 10_vga_two_cameras, 10, 640, 480)->UseRealTime()->Threads(2);
@@ -161,6 +226,8 @@ const Ratio kRatios[] = {
     {"Time per image through the emulator, 64 x 64 Mono8, 10 buffers / two bare threads", "GrabFromEmulator/10",
      "BarePair/10", 2.5},
     {"Waiting for a trigger, processor time / time on the clock", "WaitForTrigger/processor", "WaitForTrigger/clock"},
+    {"One image handler's call by the camera, a thousandth of the retrieval included / a bare virtual call",
+     "ImageHandlerCall", "BareHandlerCall"},
 };
 
 }  // namespace

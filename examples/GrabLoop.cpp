@@ -40,7 +40,7 @@ private:
 };
 
 bool Run() {
-    ImageCounter counter;  // The camera only borrows it, so it must outlive the camera.
+    ImageCounter counter;  // The camera only borrows it, until it is deregistered or the camera goes.
     CInstantCamera camera(CTlFactory::GetInstance().CreateFirstDevice());
     camera.RegisterConfiguration(new SmallImages, RegistrationMode_Append, Cleanup_Destroy);
     camera.RegisterImageEventHandler(&counter, RegistrationMode_Append, Cleanup_None);

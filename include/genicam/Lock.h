@@ -15,7 +15,7 @@ class KOVRA_API KOVRA_CAPABILITY("mutex") CLock {
 public:
     void Lock() KOVRA_ACQUIRE() {
         m_mutex.lock();
-        ++m_depth;
+        Deepen();
     }
 
     /// Takes the lock unless another thread holds it.
@@ -23,7 +23,7 @@ public:
         if (!m_mutex.try_lock()) {
             return false;
         }
-        ++m_depth;
+        Deepen();
         return true;
     }
 
@@ -34,6 +34,11 @@ public:
         }
     }
 
+    /// Whether this thread holds any CLock: that of a node map, or one of a camera's. A thread that does must not wait
+    /// for another that may be waiting for that lock. A count per thread, changed by the first take and the last
+    /// release.
+    static bool IsAnyHeldByThisThread() noexcept;
+
 private:
     friend class NodeGraph;
     friend class Operation;
@@ -41,13 +46,22 @@ private:
     // False, with the mutex still held, if this is the last release and callbacks wait for it. The rules cannot say
     // that a release depends on the result, so they take the lock as released only by UnlockAndFire.
     bool UnlockUnlessAwaited() KOVRA_REQUIRES(this) {
-        if (--m_depth == 0 && m_awaitedBy != nullptr) {
-            return false;
+        if (--m_depth == 0) {
+            CountHeldByThisThread(-1);
+            if (m_awaitedBy != nullptr) {
+                return false;
+            }
         }
         m_mutex.unlock();
         return true;
     }
     void UnlockAndFire() noexcept KOVRA_RELEASE();
+    void Deepen() KOVRA_REQUIRES(this) {
+        if (m_depth++ == 0) {
+            CountHeldByThisThread(1);
+        }
+    }
+    static void CountHeldByThisThread(int change) noexcept;
 
     std::recursive_mutex m_mutex;
     int m_depth KOVRA_GUARDED_BY(this) = 0;

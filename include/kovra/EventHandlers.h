@@ -61,6 +61,10 @@ private:
 /// Every operation runs with the camera lock held, on the thread that causes the step. An exception from OnOpen,
 /// OnOpened, OnGrabStart, OnGrabStarted or OnConfigurationRegistered makes that step fail and reaches its caller; any
 /// other is logged and dropped.
+///
+/// A handler may call the camera from any of these. Each step is told once, for the device that it happens to: a
+/// handler that takes the announced step itself (Close from OnClose) is told its end once, and the operation that
+/// announced it then does no more; one that lets go of the device ends what the camera was doing with it.
 class KOVRA_API CConfigurationEventHandler : public CRegistrationCounter {
 public:
     virtual void OnAttach(CInstantCamera& /*camera*/) {}
@@ -80,7 +84,9 @@ public:
     virtual void OnGrabStopped(CInstantCamera& /*camera*/) {}
     /// The grab engine or the grab loop thread has failed. The grab is stopped next.
     virtual void OnGrabError(CInstantCamera& /*camera*/, const char* /*errorMessage*/) {}
-    /// The device was unplugged. Runs on a thread of the camera's; it may destroy the device, but not the camera.
+    /// The device was unplugged. Runs on a thread of the camera's; it may destroy the device, but not the camera. Told
+    /// once for each removal, before the removed device's OnDetach or OnDestroy (before OnDetached or OnDestroyed if it
+    /// was reported meanwhile), and then on the thread that lets go of the device. Never told of a later device.
     virtual void OnCameraDeviceRemoved(CInstantCamera& /*camera*/) {}
     virtual void OnConfigurationRegistered(CInstantCamera& /*camera*/) {}
     virtual void OnConfigurationDeregistered(CInstantCamera& /*camera*/) {}
@@ -93,7 +99,9 @@ public:
 /// Receives the images that CInstantCamera::RetrieveResult hands out.
 ///
 /// It runs on the retrieving thread, without the camera lock, and may stop the grab or deregister itself. An exception
-/// reaches the caller of RetrieveResult; on the grab loop thread it ends the grab.
+/// reaches the caller of RetrieveResult; on the grab loop thread it ends the grab. A camera tells its image handlers
+/// one image at a time, except that a retrieval whose thread holds the camera lock, as GrabOne inside a configuration
+/// handler, does not wait for the call of a grab before it, which may be waiting for that lock.
 class KOVRA_API CImageEventHandler : public CRegistrationCounter {
 public:
     /// Images were dropped from the output queue since the last one that was handed out. Comes before OnImageGrabbed.

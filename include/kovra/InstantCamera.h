@@ -62,6 +62,7 @@ public:
     /// Destroys the present device if it is owned, else detaches it; then attaches \p device, which may be null, open
     /// or the present one. If an open device cannot be set up, the camera is left without it and it stays the caller's.
     /// A camera that is being destroyed refuses \p device, and destroys it if it was handed over with Cleanup_Destroy.
+    /// A device that an OnAttach handler attaches goes again as the present one did, with its own events.
     virtual void Attach(IKovraDevice* device, ECleanup cleanup = Cleanup_Destroy);
     virtual bool IsKovraDeviceAttached() const;
     /// Whether the open device was reported unplugged. Holds the camera lock for a millisecond before it says no.
@@ -76,6 +77,8 @@ public:
     virtual IKovraDevice* DetachDevice();
 
     /// Opens the device unless it is open, and lets the configuration handlers set it up. On failure it stays closed.
+    /// \throws RuntimeException if an OnOpen handler lets go of the device; this and StartGrabbing then leave alone
+    /// any device that it attaches instead.
     virtual void Open();
     virtual bool IsOpen() const;
     /// Stops grabbing and closes the device. Failures are logged, not thrown.
@@ -86,7 +89,7 @@ public:
     virtual void StartGrabbing(size_t maxImages, EGrabStrategy strategy = GrabStrategy_OneByOne,
                                EGrabLoop loop = GrabLoop_Caller);
     /// Allocates the buffers and starts acquisition. A closed device is opened, and closed again when the grab stops.
-    /// First waits for the previous grab loop thread, as IInstantCameraExtensions::JoinGrabLoopThread does.
+    /// First waits for the previous grab loop thread, where IInstantCameraExtensions::JoinGrabLoopThread would.
     /// \throws RuntimeException if the camera is already grabbing, if the device has no stream grabber, or for
     /// GrabStrategy_UpcomingImage on a USB device.
     virtual void StartGrabbing(EGrabStrategy strategy = GrabStrategy_OneByOne, EGrabLoop loop = GrabLoop_Caller);
@@ -127,12 +130,14 @@ public:
     /// handler, and answers whether there was one; once it has returned, the handler is not called again. A handler
     /// handed over with Cleanup_Destroy is destroyed only after its last call.
     ///
-    /// Image handlers may be registered and deregistered on any thread and in any handler, the camera lock held or not:
-    /// that never waits for an image handler that runs, which may therefore still be finishing a call on another thread
-    /// when its deregistration returns. Delete such a handler only when no thread can be telling it of an image, as
-    /// after StopGrabbing and the extension interface's JoinGrabLoopThread, or hand it over with Cleanup_Destroy.
-    /// Camera-event handlers are deregistered without the camera lock, and registered with it only while the device is
-    /// open. Configuration handlers change under the camera lock.
+    /// Image handlers may be registered and deregistered on any thread and in any handler, the camera lock held or not.
+    /// Ending a registration, by deregistering, replacing or destroying the camera, waits for the handler's calls on
+    /// other threads, so that it may be deleted once that has returned; it is then told
+    /// OnImageEventHandlerDeregistered. But a deregistration made inside a handler of any camera, or while its thread
+    /// holds a camera lock (the client's too) or a node map's lock, does not wait, since such a call may be waiting for
+    /// that lock: the handler may then still be finishing a call on another thread. Nor may the thread hold a lock of
+    /// its own that the handler waits for. Camera-event handlers are deregistered without the camera lock, and
+    /// registered with it only while the device is open. Configuration handlers change under the camera lock.
     /// \{
     virtual void RegisterConfiguration(CConfigurationEventHandler* handler, ERegistrationMode mode, ECleanup cleanup);
     virtual bool DeregisterConfiguration(CConfigurationEventHandler* handler);

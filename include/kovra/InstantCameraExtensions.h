@@ -9,6 +9,9 @@ class KOVRA_API IExternalLock {
 public:
     virtual void Lock() = 0;
     virtual void Unlock() = 0;
+    /// Whether the calling thread holds the lock, however it took it. The camera asks before it waits for another
+    /// thread that may need the lock, such as a handler's call or the grab loop; so it must not take the lock.
+    virtual bool IsHeldByThisThread() const = 0;
 
 protected:
     ~IExternalLock() = default;
@@ -28,8 +31,9 @@ public:
     /// Stores a flag that nothing in the library reads.
     virtual void SetFlag(bool flag) = 0;
 
-    /// Unless the camera is grabbing, waits until the thread of its last grab loop has ended. The caller must not hold
-    /// the camera lock. \throws std::system_error on that very thread.
+    /// Unless the camera is grabbing, waits until the threads of its earlier grab loops have ended. Returns at once
+    /// inside a handler of any camera, and while this thread holds a camera lock (the client's too) or a node map's
+    /// lock, which a loop may be waiting for. \throws std::system_error on a loop's own thread.
     virtual void JoinGrabLoopThread() = 0;
 
 protected:

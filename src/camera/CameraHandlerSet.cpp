@@ -11,6 +11,25 @@ auto HasCookie(Cookie cookie) {
     return [cookie](const auto& entry) { return entry.GetCookie() == cookie; };
 }
 
+/// Takes a lock for the scope, or only tries to where the thread must not wait for it.
+class ImageNotification {
+public:
+    /// Unchecked: whether the lock is held depends on \p mayWait, which the rules cannot follow.
+    KOVRA_NO_LOCK_RULES ImageNotification(GenApi::CLock& lock, bool mayWait)
+        : m_lock(lock), m_isLocked(mayWait ? (lock.Lock(), true) : lock.TryLock()) {}
+    KOVRA_NO_LOCK_RULES ~ImageNotification() {
+        if (m_isLocked) {
+            m_lock.Unlock();
+        }
+    }
+    ImageNotification(const ImageNotification&) = delete;
+    ImageNotification& operator=(const ImageNotification&) = delete;
+
+private:
+    GenApi::CLock& m_lock;
+    const bool m_isLocked;
+};
+
 }  // namespace
 
 // Configuration handlers.
@@ -41,16 +60,34 @@ void CameraHandlerSet::TellGrabError(CameraLock& /*held*/, const char* message) 
 
 void CameraHandlerSet::RegisterImageEventHandler(CImageEventHandler* handler, ERegistrationMode mode, ECleanup cleanup,
                                                  Cookie cookie) {
-    m_imageHandlers.Register(handler, mode, cleanup, cookie);
+    ImageRegistry::Ended replaced;
+    const std::shared_ptr<ImageRegistry::Entry> entry =
+        m_imageHandlers.Add(handler, mode, cleanup, cookie, {}, replaced);
+    EndImageRegistrations(replaced);
+    if (entry) {
+        entry->SetRegistered();
+    }
 }
 
 bool CameraHandlerSet::DeregisterImageEventHandler(Cookie cookie) {
     ImageRegistry::Ended ended;
-    return m_imageHandlers.Deregister(HasCookie(cookie), ended);
+    const bool found = m_imageHandlers.Deregister(HasCookie(cookie), ended);
+    EndImageRegistrations(ended);
+    return found;
+}
+
+void CameraHandlerSet::EndImageRegistrations(ImageRegistry::Ended& ended) {
+    // A call on another thread may be waiting for a lock that this thread holds; it may then still be finishing.
+    if (!m_cameraLock.MayBeAwaitedByAnotherThread()) {
+        ended.AwaitCallsOnOtherThreads();
+    }
+    ended.EndAll();
 }
 
 void CameraHandlerSet::TellImageHandlers(const CGrabResultPtr& grabResult) {
-    const GenApi::AutoLock lock(m_imageHandlerLock);
+    // One notification at a time. But a thread that holds the camera lock, as a retrieval inside a configuration
+    // handler does, must not wait for another thread's notification, whose handlers may be waiting for that lock.
+    const ImageNotification notification(m_imageHandlerLock, !m_cameraLock.MayBeAwaitedByAnotherThread());
     if (const auto skipped = static_cast<size_t>(grabResult->GetNumberOfSkippedImages()); skipped > 0) {
         m_imageHandlers.NotifyEventHandlers(&CImageEventHandler::OnImagesSkipped, "OnImagesSkipped",
                                             OnHandlerFailure::Rethrow, skipped);
@@ -128,6 +165,7 @@ void CameraHandlerSet::Shutdown(CameraLock& cameraLock) {
     RunGuarded("deregistering all image event handlers", [&] {
         ImageRegistry::Ended ended;
         m_imageHandlers.Clear(ended);
+        EndImageRegistrations(ended);
     });
     RunGuarded("deregistering all camera event handlers", [&] {
         CameraEventRegistry::Ended ended;

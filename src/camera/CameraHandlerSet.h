@@ -17,7 +17,9 @@ namespace Kovra {
 /// the locks order the changes against the events that they cause:
 /// - configuration handlers are registered and told under the camera lock, which their operations take as \p held;
 /// - image handlers are told one call at a time under the image-handler lock, which comes before the camera lock, and
-///   their registry takes no lock of the camera's, so that no change of it waits for a handler that runs;
+///   their registry takes no lock of the camera's, so that no change of it waits for a handler that runs; but the end
+///   of a registration waits for the handler's calls on other threads, so that it may then be deleted, unless this
+///   thread holds a lock that such a call may be waiting for;
 /// - camera-event handlers are registered, hooked and told under the camera-event lock, which comes after the camera
 ///   lock.
 /// No handler is told under a lock that a change took, since it may call the camera.
@@ -26,7 +28,9 @@ public:
     using CameraEventRegistry = CEventHandlerRegistry<CCameraEventHandler>;
     using CameraEventEntry = CameraEventRegistry::Entry;
 
-    explicit CameraHandlerSet(CInstantCamera& camera) : m_camera(camera) {}
+    /// \p cameraLock is only asked whether this thread holds a lock that another thread's handler may wait for.
+    CameraHandlerSet(CInstantCamera& camera, const CameraLock& cameraLock)
+        : m_camera(camera), m_cameraLock(cameraLock) {}
 
     void RegisterConfiguration(CameraLock& held, CConfigurationEventHandler* handler, ERegistrationMode mode,
                                ECleanup cleanup, Cookie cookie) KOVRA_REQUIRES(held);
@@ -69,14 +73,19 @@ private:
 
     void Hook(const std::shared_ptr<CameraEventEntry>& entry, GenApi::INodeMap* nodeMap)
         KOVRA_REQUIRES(*m_cameraEventLock);
+    /// Tells the handlers of \p ended of their end, once their calls on other threads are over, where this thread may
+    /// wait for them.
+    void EndImageRegistrations(ImageRegistry::Ended& ended);
 
     CInstantCamera& m_camera;
+    const CameraLock& m_cameraLock;
     std::atomic<bool> m_isRegistrationBlocked = false;
     // Guards its list itself; the camera lock, which its callers hold, orders its changes against the events that they
     // cause.
     ConfigurationRegistry m_configurations{m_camera, m_isRegistrationBlocked};
     // Makes image notifications one at a time. Image handlers run under it and may call the camera, so the camera never
-    // takes it while it holds the camera lock, and their registry, which guards itself, never takes it at all.
+    // waits for it while it holds the camera lock, but only tries it, and their registry, which guards itself, never
+    // takes it at all.
     GenApi::CLock m_imageHandlerLock;
     // Guards its list itself, and is changed under no lock of the camera's.
     ImageRegistry m_imageHandlers{m_camera, m_isRegistrationBlocked};

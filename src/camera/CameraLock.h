@@ -24,8 +24,10 @@ public:
             m_external != nullptr ? m_external->Lock() : m_lock.m_own.Lock();
             m_formerHolder = m_lock.m_holder.load(std::memory_order_relaxed);
             m_lock.m_holder.store(std::this_thread::get_id(), std::memory_order_relaxed);
+            CountHeldByThisThread(1);
         }
         ~Guard() KOVRA_RELEASE() {
+            CountHeldByThisThread(-1);
             m_lock.m_holder.store(m_formerHolder, std::memory_order_relaxed);
             m_external != nullptr ? m_external->Unlock() : m_lock.m_own.Unlock();
         }
@@ -46,7 +48,16 @@ public:
 
     void SetExternal(IExternalLock* external) { m_external = external; }
 
+    /// Whether this thread holds a lock that a call of a handler, or a grab loop, on another thread may be waiting
+    /// for, so that it must not wait for that thread: this camera lock however it was taken (through an operation,
+    /// as the own node map's lock, or as the client's own lock, which is asked), the lock of any camera taken through
+    /// its operations, or any CLock (of a node map, or a camera's image-handler and camera-event locks, under which
+    /// handlers run).
+    bool MayBeAwaitedByAnotherThread() const;
+
 private:
+    static void CountHeldByThisThread(int change) noexcept;
+
     GenApi::CLock& m_own;
     std::atomic<IExternalLock*> m_external = nullptr;
     std::atomic<std::thread::id> m_holder;

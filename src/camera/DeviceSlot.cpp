@@ -33,10 +33,15 @@ DeviceSlot::DeviceSlot(const CInstantCamera& camera, std::function<void()> onRem
 void DeviceSlot::Hold(IKovraDevice& device, ECleanup cleanup) {
     m_device = &device;
     m_isOwned = cleanup == Cleanup_Destroy;
+    m_attachment = ++m_lastAttachment;
+    m_announced = 0;
 }
 
 IKovraDevice* DeviceSlot::LetGo() {
     m_isOwned = false;
+    m_attachment = 0;
+    m_announced = 0;
+    m_isRemovalTold = false;
     m_openReasons = 0;
     m_removal.Forget();
     m_deviceClass = DeviceClass::NotDetermined;

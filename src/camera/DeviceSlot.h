@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <thread>
+#include <utility>
 
 #include <kovra/Device.h>
 #include <kovra/InstantCamera.h>
@@ -20,6 +21,14 @@ namespace Kovra {
 class DeviceSlot {
 public:
     enum class DeviceClass { GigE, CameraLink, Usb, GenTl, Other, NotDetermined };
+
+    /// One attachment of a device: the same device attached again is another. 0 is none.
+    using Attachment = uint64_t;
+
+    /// The steps of a device's life that the handlers hear of before they are taken.
+    enum Step : uint8_t { kOpen = 1, kStartGrabbing = 2, kClose = 4, kDetach = 8, kDestroy = 16 };
+
+    class Announcement;
 
     /// Why the device is open. It is closed with the grab that opened it, unless the client has opened it too.
     enum OpenReason : uint32_t { kOpenedByClient = 1, kOpenedForGrabbing = 2 };
@@ -43,6 +52,12 @@ public:
     /// kept.
     bool MustDestroyFor(const IKovraDevice* next) const { return IsOwned() && m_device != next; }
 
+    Attachment Current() const { return m_attachment; }
+    /// Whether the device of \p attachment is attached still.
+    bool IsStill(Attachment attachment) const { return attachment != 0 && attachment == m_attachment; }
+    /// Whether the handlers have been told of \p step, and it is still to be taken.
+    bool IsAnnounced(Step step) const { return (m_announced & step) != 0; }
+
     /// \throws RuntimeException without a device, or once it has been unplugged.
     IKovraDevice& CheckAttached() const;
     /// Asks the device; false without one, and where asking fails, which is logged.
@@ -63,6 +78,9 @@ public:
         }
     }
     bool IsRemoved() const { return m_removal.IsRemoved(); }
+    /// Whether the device has been unplugged and the handlers are still to hear of it. They hear it once, before the
+    /// device goes: from whichever comes first, the watch's thread or the operation that lets go of the device.
+    bool TakeRemovalToTell() { return IsRemoved() && !std::exchange(m_isRemovalTold, true); }
     /// See RemovalWatch::TakeThread.
     std::thread TakeRemovalThread() { return m_removal.TakeThread(); }
 
@@ -74,10 +92,52 @@ public:
 private:
     IKovraDevice* m_device = nullptr;
     bool m_isOwned = false;
+    Attachment m_attachment = 0;
+    Attachment m_lastAttachment = 0;
+    uint8_t m_announced = 0;
+    bool m_isRemovalTold = false;
     uint32_t m_openReasons = 0;
     RemovalWatch m_removal;
     mutable DeviceClass m_deviceClass = DeviceClass::NotDetermined;
     std::optional<VersionInfo> m_sfncVersion;
+};
+
+/// One operation's part in a step of the life of the device that it began with. The handlers hear of the step once
+/// however deeply operations that take it nest: the outermost tells them, and whichever takes the step first settles
+/// it. Nothing is done for a device that has gone meanwhile: whoever let go of it has told what became of it.
+class DeviceSlot::Announcement {
+public:
+    Announcement(DeviceSlot& slot, Attachment began, Step step)
+        : m_slot(slot), m_began(began), m_step(step), m_isFirst(slot.IsStill(began) && !slot.IsAnnounced(step)) {
+        if (m_isFirst) {
+            m_slot.m_announced |= step;
+        }
+    }
+    /// A step that failed is no longer under way.
+    ~Announcement() {
+        if (m_isFirst) {
+            Settle();
+        }
+    }
+    Announcement(const Announcement&) = delete;
+    Announcement& operator=(const Announcement&) = delete;
+
+    /// Whether this operation is the one to tell the handlers that the step is to be taken.
+    bool IsFirst() const { return m_isFirst; }
+    /// Whether the step is still to be taken, on the device that this operation began with.
+    bool IsPending() const { return m_slot.IsStill(m_began) && m_slot.IsAnnounced(m_step); }
+    /// The step has been taken.
+    void Settle() {
+        if (m_slot.IsStill(m_began)) {
+            m_slot.m_announced &= static_cast<uint8_t>(~m_step);
+        }
+    }
+
+private:
+    DeviceSlot& m_slot;
+    const Attachment m_began;
+    const Step m_step;
+    const bool m_isFirst;
 };
 
 }  // namespace Kovra

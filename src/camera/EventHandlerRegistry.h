@@ -38,6 +38,13 @@ public:
         Ended& operator=(const Ended&) = delete;
         ~Ended() { EndAll(); }
 
+        /// Returns once no handler of these runs on another thread, so that their owner may delete them.
+        void AwaitCallsOnOtherThreads() const {
+            for (const std::shared_ptr<Entry>& entry : m_entries) {
+                entry->GetCalls().AwaitOtherThreads();
+            }
+        }
+
         void EndAll() noexcept {
             for (std::shared_ptr<Entry>& entry : m_entries) {
                 std::exchange(entry, nullptr)->Release();
@@ -136,16 +143,28 @@ public:
     template <class Operation, class... Arguments>
     void NotifyEventHandlers(Operation operation, const char* event, OnHandlerFailure onFailure,
                              const Arguments&... arguments) const {
+        HandlerCalls::Notification notification;
         ForEach([&](const std::shared_ptr<Entry>& entry) {
-            Notify(m_camera, *entry, operation, event, onFailure, arguments...);
+            Call(m_camera, notification, *entry, operation, event, onFailure, arguments...);
         });
     }
 
     /// As NotifyEventHandlers, for the one registration \p entry of \p camera. Static, for a caller that may outlive
     /// the registry, as a node's callback may.
     template <class Operation, class... Arguments>
-    static void Notify(CInstantCamera& camera, const Entry& entry, Operation operation, const char* event,
+    static void Notify(CInstantCamera& camera, Entry& entry, Operation operation, const char* event,
                        OnHandlerFailure onFailure, const Arguments&... arguments) {
+        HandlerCalls::Notification notification;
+        Call(camera, notification, entry, operation, event, onFailure, arguments...);
+    }
+
+private:
+    /// One call of \p notification.
+    template <class Operation, class... Arguments>
+    static void Call(CInstantCamera& camera, HandlerCalls::Notification& notification, Entry& entry,
+                     Operation operation, const char* event, OnHandlerFailure onFailure,
+                     const Arguments&... arguments) {
+        const HandlerCalls::Notification::Call call(notification, entry.GetCalls());
         // Another thread may end the registration at any moment: its handler is then null.
         Handler* const handler = entry.GetHandler();
         if (handler == nullptr) {
@@ -164,7 +183,6 @@ public:
         }
     }
 
-private:
     using List = std::vector<std::shared_ptr<Entry>>;
 
     std::shared_ptr<const List> Snapshot() const KOVRA_EXCLUDES(m_listLock) {

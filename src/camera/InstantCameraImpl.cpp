@@ -77,7 +77,8 @@ void CInstantCamera::CInstantCameraImpl::ShutDown() {
             DetachDevice();
         }
     }
-    JoinGrabLoops();
+    // The loops use the camera: they must end before it does.
+    JoinGrabLoops(true);
     JoinDeviceRemovalThread();
     ShutdownEventHandlers();
     CAMERA_LOG(Info, &m_owner, "<-- Destroyed CInstantCamera [_eol_=Camera]");
@@ -93,10 +94,19 @@ IKovraDevice& CInstantCamera::CInstantCameraImpl::CheckMayUseGrabbers(const char
     return device;
 }
 
+IKovraDevice& CInstantCamera::CInstantCameraImpl::CheckStillAttached(Attachment began) const {
+    IKovraDevice& device = CheckMayUseDevice();
+    if (!m_device.IsStill(began)) {
+        GENICAM_THROW(RuntimeException, "A handler has attached another device meanwhile.");
+    }
+    return device;
+}
+
 void CInstantCamera::CInstantCameraImpl::CheckMayStart(size_t maxImages, EGrabStrategy strategy,
                                                        bool allowMaxImagesZero) const {
     IKovraDevice& device = CheckMayUseDevice();
-    if (IsGrabbingNow()) {
+    // A handler told that a grab is to start cannot start another.
+    if (IsGrabbingNow() || m_device.IsAnnounced(DeviceSlot::kStartGrabbing)) {
         GENICAM_THROW(RuntimeException, "Grabbing has already been started.");
     }
     if (strategy == GrabStrategy_UpcomingImage && m_device.GetDeviceClass() == DeviceClass::Usb) {
@@ -122,14 +132,7 @@ void CInstantCamera::CInstantCameraImpl::Attach(IKovraDevice* device, ECleanup c
     CAMERA_LOG(Debug, &m_owner, "--> Attach [kovraDev=%zx][ECleanup=%u]", LogId(device),
                static_cast<unsigned int>(cleanup));
     Locked lock(m_lock);
-    if (HasDevice()) {
-        // Through the owner: a derived camera's way of letting go of its device is honoured.
-        if (m_device.MustDestroyFor(device)) {
-            m_owner.DestroyDevice();
-        } else {
-            m_owner.DetachDevice();
-        }
-    }
+    LetGoOfDeviceFor(device);
     if (device != nullptr) {
         if (m_isDestroying) {
             CAMERA_LOG(Notice, &m_owner, "Blocked attaching kovraDev %zx during destruction of CInstantCamera, name=%s",
@@ -145,14 +148,26 @@ void CInstantCamera::CInstantCameraImpl::Attach(IKovraDevice* device, ECleanup c
     CAMERA_LOG(Debug, &m_owner, "<-- Attach");
 }
 
+/// Through the owner: a derived camera's way of letting go of its device, which tells the handlers, is honoured.
+void CInstantCamera::CInstantCameraImpl::LetGoOfDeviceFor(const IKovraDevice* next) {
+    if (m_device.MustDestroyFor(next)) {
+        m_owner.DestroyDevice();
+    } else if (HasDevice()) {
+        m_owner.DetachDevice();
+    }
+}
+
 void CInstantCamera::CInstantCameraImpl::AttachNewDevice(IKovraDevice& device, ECleanup cleanup) {
     TELL_CONFIGURATIONS(OnAttach, GoOn);
-    // A handler may have attached a device since the former one went. Telling it again would start that over.
+    // A handler may have attached this device itself, or another one, which then goes as any device does that a new one
+    // replaces: with what its handlers are told of that.
+    if (m_device.Get() == &device) {
+        return;
+    }
+    LetGoOfDeviceFor(&device);
     if (HasDevice()) {
-        const bool destroy = m_device.MustDestroyFor(&device);
-        if (IKovraDevice* const displaced = ReleaseDevice(); destroy) {
-            DestroyAtFactory(displaced);
-        }
+        GENICAM_THROW(RuntimeException, "Handlers kept attaching other devices while kovraDev %zx was being attached.",
+                      LogId(&device));
     }
     m_device.Hold(device, cleanup);
     SetState(State::kAttached);
@@ -193,25 +208,35 @@ void CInstantCamera::CInstantCameraImpl::AdoptOpenDevice() {
 void CInstantCamera::CInstantCameraImpl::Open() {
     CAMERA_LOG(Debug, &m_owner, "--> Open");
     Locked lock(m_lock);
+    const Attachment began = m_device.Current();
     if (!CheckMayUseDevice().IsOpen()) {
-        TELL_CONFIGURATIONS(OnOpen, Rethrow);
-        // A handler that has opened the device itself, or started a grab that did, has told OnOpened already.
-        if (IKovraDevice& device = CheckMayUseDevice(); !device.IsOpen()) {
-            // The camera's own undoing, for the same reason: nobody has been told that the device is open.
-            RunOrUndo([&]() KOVRA_REQUIRES(m_lock) { OpenDevice(); },
-                      [&]() KOVRA_REQUIRES(m_lock) {
-                          TearDownDevice();
-                          if (m_device.IsOpen()) {
-                              RunGuarded("closing device because device open failed", [&] { device.Close(); });
-                          }
-                      });
+        Announcement opening(m_device, began, DeviceSlot::kOpen);
+        if (opening.IsFirst()) {
+            TELL_CONFIGURATIONS(OnOpen, Rethrow);
+        }
+        IKovraDevice& device = CheckStillAttached(began);
+        // Unless a handler has opened the device through the camera, or started a grab that did, and told OnOpened.
+        if (opening.IsPending()) {
+            if (!device.IsOpen()) {
+                // The camera's own undoing, for the same reason: nobody has been told that the device is open.
+                RunOrUndo([&]() KOVRA_REQUIRES(m_lock) { OpenDevice(); },
+                          [&]() KOVRA_REQUIRES(m_lock) {
+                              TearDownDevice();
+                              if (m_device.IsOpen()) {
+                                  RunGuarded("closing device because device open failed", [&] { device.Close(); });
+                              }
+                          });
+            }
+            opening.Settle();
             // Through the owner: handlers and a derived camera may have acted on the opening, and its Close undoes all
             // of it.
             RunOrUndo([&]() KOVRA_REQUIRES(m_lock) { TELL_CONFIGURATIONS(OnOpened, Rethrow); },
                       [&] { m_owner.Close(); });
         }
     }
-    m_device.AddOpenReason(DeviceSlot::kOpenedByClient);
+    if (m_device.IsStill(began)) {
+        m_device.AddOpenReason(DeviceSlot::kOpenedByClient);
+    }
     CAMERA_LOG(Debug, &m_owner, "<-- Open");
 }
 
@@ -260,34 +285,67 @@ void CInstantCamera::CInstantCameraImpl::TearDownDevice() {
 void CInstantCamera::CInstantCameraImpl::Close() {
     CAMERA_LOG(Debug, &m_owner, "--> Close");
     Locked lock(m_lock);
+    const Attachment began = m_device.Current();
     StopGrabbingForCertain();
-    if (m_device.IsOpen()) {
-        TELL_CONFIGURATIONS(OnClose, GoOn);
-        StopGrabbingForCertain();
-        TearDownDevice();
-        if (HasDevice()) {
-            RunGuarded("closing the device", [&]() KOVRA_REQUIRES(m_lock) { m_device->Close(); });
+    // The handlers told that the grab stopped may have let go of the device.
+    if (m_device.IsStill(began)) {
+        if (m_device.IsOpen()) {
+            CloseDevice(began);
+        } else {
+            TearDownDevice();
         }
-        TELL_CONFIGURATIONS(OnClosed, GoOn);
-    } else if (HasDevice()) {
-        TearDownDevice();
     }
     CAMERA_LOG(Debug, &m_owner, "<-- Close");
+}
+
+void CInstantCamera::CInstantCameraImpl::CloseDevice(Attachment began) {
+    Announcement closing(m_device, began, DeviceSlot::kClose);
+    if (closing.IsFirst()) {
+        TELL_CONFIGURATIONS(OnClose, GoOn);
+    }
+    // Unless a handler has closed the device through the camera, or let go of it, in the events before.
+    if (!closing.IsPending()) {
+        return;
+    }
+    StopGrabbingForCertain();
+    if (!closing.IsPending()) {
+        return;
+    }
+    TearDownDevice();
+    RunGuarded("closing the device", [&]() KOVRA_REQUIRES(m_lock) { m_device->Close(); });
+    closing.Settle();
+    TELL_CONFIGURATIONS(OnClosed, GoOn);
+}
+
+/// Gives a derived camera its say, through the owner, but does not depend on it.
+void CInstantCamera::CInstantCameraImpl::CloseForCertain(Attachment began) {
+    if (m_device.IsStill(began) && m_device.IsOpen()) {
+        RunGuarded("calling Close", [&] { m_owner.Close(); });
+        if (m_device.IsStill(began) && m_device.IsOpen()) {
+            Close();
+        }
+    }
 }
 
 IKovraDevice* CInstantCamera::CInstantCameraImpl::DetachDevice() {
     CAMERA_LOG(Debug, &m_owner, "--> DetachDevice");
     Locked lock(m_lock);
     IKovraDevice* device = nullptr;
-    if (IKovraDevice* const attached = m_device.Get()) {
+    if (const Attachment began = m_device.Current()) {
+        TellRemoval();
         StopGrabbingForCertain();
-        TELL_CONFIGURATIONS(OnDetach, GoOn);
+        Announcement detaching(m_device, began, DeviceSlot::kDetach);
+        if (detaching.IsFirst()) {
+            TELL_CONFIGURATIONS(OnDetach, GoOn);
+        }
         // A handler that has let go of the device itself has handed it on, and may even have destroyed it. The device
         // that it may have attached in its place stays.
-        if (m_device.Get() == attached) {
-            device = ReleaseDevice();
+        if (detaching.IsPending()) {
+            device = ReleaseDevice(began);
         }
-        TELL_CONFIGURATIONS(OnDetached, GoOn);
+        if (device != nullptr) {
+            TELL_CONFIGURATIONS(OnDetached, GoOn);
+        }
     }
     CAMERA_LOG(Debug, &m_owner, "<-- DetachDevice returns [kovraDev=%zx]", LogId(device));
     return device;
@@ -296,35 +354,51 @@ IKovraDevice* CInstantCamera::CInstantCameraImpl::DetachDevice() {
 void CInstantCamera::CInstantCameraImpl::DestroyDevice() {
     CAMERA_LOG(Debug, &m_owner, "--> DestroyDevice");
     Locked lock(m_lock);
-    if (IKovraDevice* const attached = m_device.Get()) {
-        if (m_device.IsOpen()) {
-            // Through the owner: a derived camera's Close is honoured, though not depended on.
-            RunGuarded("calling Close", [&] { m_owner.Close(); });
-            if (m_device.IsOpen()) {
-                Close();
-            }
+    if (const Attachment began = m_device.Current()) {
+        TellRemoval();
+        CloseForCertain(began);
+        // Also one that was reported while the device was being closed.
+        TellRemoval();
+        Announcement destroying(m_device, began, DeviceSlot::kDestroy);
+        if (destroying.IsFirst()) {
+            TELL_CONFIGURATIONS(OnDestroy, GoOn);
         }
-        TELL_CONFIGURATIONS(OnDestroy, GoOn);
-        // A handler may have let go of the device meanwhile, and then nothing is destroyed here: not even a device that
-        // it has attached in its place.
-        if (m_device.Get() == attached) {
-            DestroyAtFactory(ReleaseDevice());
+        // A handler may have opened the device again. If one has let go of it, nothing is destroyed here: not even a
+        // device that it has attached in its place.
+        CloseForCertain(began);
+        if (IKovraDevice* const device = destroying.IsPending() ? ReleaseDevice(began) : nullptr) {
+            DestroyAtFactory(device);
             TELL_CONFIGURATIONS(OnDestroyed, GoOn);
         }
     }
     CAMERA_LOG(Debug, &m_owner, "<-- DestroyDevice");
 }
 
-/// Ends every use of the device, whatever state it or a handler has left the camera in, and answers it.
-IKovraDevice* CInstantCamera::CInstantCameraImpl::ReleaseDevice() {
+/// Ends every use of the device of \p began, whatever state it or a handler has left the camera in, and answers it.
+IKovraDevice* CInstantCamera::CInstantCameraImpl::ReleaseDevice(Attachment began) {
     StopGrabbingForCertain();
+    // Unless the handlers told that the grab stopped have let go of it.
+    if (!m_device.IsStill(began)) {
+        return nullptr;
+    }
     LogDeviceMapping("unwraps");
-    return UnwrapDevice();
+    TearDownDevice();
+    // The device reports no removal after its tear-down; one that it reported while it was going is told now.
+    TellRemoval();
+    if (!m_device.IsStill(began)) {
+        return nullptr;
+    }
+    return ForgetDevice();
 }
 
-/// Undoes the set-up, if any, and forgets the device and all that the parts learnt of it.
+/// Undoes the set-up, if any, and forgets the device: for one that nobody has been told of.
 IKovraDevice* CInstantCamera::CInstantCameraImpl::UnwrapDevice() {
     TearDownDevice();
+    return ForgetDevice();
+}
+
+/// Forgets the device and all that the parts learnt of it, and answers it.
+IKovraDevice* CInstantCamera::CInstantCameraImpl::ForgetDevice() {
     IKovraDevice* const device = m_device.LetGo();
     SetState(State::kNoDevice);
     m_grabs.Forget();
@@ -347,13 +421,17 @@ bool CInstantCamera::CInstantCameraImpl::IsCameraDeviceRemoved() {
     return m_device.IsRemoved();
 }
 
+void CInstantCamera::CInstantCameraImpl::TellRemoval() {
+    if (m_device.TakeRemovalToTell()) {
+        TELL_CONFIGURATIONS(OnCameraDeviceRemoved, GoOn);
+    }
+}
+
 /// On the removal watch's thread.
 void CInstantCamera::CInstantCameraImpl::OnDeviceRemoved() {
     Locked lock(m_lock);
-    // The client may have been quicker, and attached a sound device already.
-    if (!HasDevice() || m_device.IsRemoved()) {
-        TELL_CONFIGURATIONS(OnCameraDeviceRemoved, GoOn);
-    }
+    // Unless the client has been quicker, and let go of the device, which told the removal first.
+    TellRemoval();
 }
 
 void CInstantCamera::CInstantCameraImpl::JoinDeviceRemovalThread() {
@@ -378,15 +456,22 @@ void CInstantCamera::CInstantCameraImpl::StartGrabbing(size_t maxImages, EGrabSt
     JoinGrabLoops();
     Locked lock(m_lock);
     CheckMayStart(maxImages, strategy, allowMaxImagesZero);
+    const Attachment began = m_device.Current();
     OpenForGrabbing();
+    // The handlers told of the opening may have let go of the device, or started a grab themselves.
+    CheckStillAttached(began);
+    CheckMayStart(maxImages, strategy, allowMaxImagesZero);
+    Announcement starting(m_device, began, DeviceSlot::kStartGrabbing);
     // Each undoing matches how far the news has gone: once the grab has been announced as started, the overridable
     // StopGrabbing ends it, through the owner; before that, only the camera's own locking of the settings is to be
     // undone.
     RunOrUndo(
         [&]() KOVRA_REQUIRES(m_lock) {
             TELL_CONFIGURATIONS(OnGrabStart, Rethrow);
+            CheckStillAttached(began);
             TranslateStandardExceptions(
                 [&]() KOVRA_REQUIRES(m_lock) { StartEngines(maxImages, strategy, useGrabLoopThread); });
+            starting.Settle();
             RunOrUndo([&]() KOVRA_REQUIRES(m_lock) { TELL_CONFIGURATIONS(OnGrabStarted, Rethrow); },
                       [&] { m_owner.StopGrabbing(); });
         },
@@ -427,6 +512,7 @@ void CInstantCamera::CInstantCameraImpl::StartEngines(size_t maxImages, EGrabStr
 void CInstantCamera::CInstantCameraImpl::StopGrabbing() {
     CAMERA_LOG(Debug, &m_owner, "--> StopGrabbing");
     Locked lock(m_lock);
+    const Attachment began = m_device.Current();
     const std::shared_ptr<Grab> grab = m_grabs.Current();
     // A handler that stops the grab from OnGrabStop is not told again, and leaves nothing to do here.
     if (m_state == State::kGrabbing) {
@@ -436,7 +522,10 @@ void CInstantCamera::CInstantCameraImpl::StopGrabbing() {
     if (grab && IsRunning(*grab)) {
         StopEngines();
         TELL_CONFIGURATIONS(OnGrabStopped, GoOn);
-        CloseIfOpenedForGrabbing();
+        // The grab opened none but the device that it began with, which a handler may have let go of.
+        if (m_device.IsStill(began)) {
+            CloseIfOpenedForGrabbing();
+        }
         UnlockGrabParameters();
     }
     CAMERA_LOG(Debug, &m_owner, "<-- StopGrabbing");
@@ -611,9 +700,10 @@ void CInstantCamera::CInstantCameraImpl::NotifyOnGrabError(const char* message) 
     m_handlers.TellGrabError(m_lock, message);
 }
 
-/// If the engine has failed in this grab, ends the grab and throws what it failed with.
+/// If the engine has failed in this grab, ends the grab and throws what it failed with. A grab that has been stopped
+/// meanwhile has nothing more to tell: its device may have gone, and another come.
 void CInstantCamera::CInstantCameraImpl::RethrowGrabEngineError(const Grab& grab) {
-    if (const std::optional<GenericException> error = m_grabs.GetError(grab)) {
+    if (const std::optional<GenericException> error = IsRunning(grab) ? m_grabs.GetError(grab) : std::nullopt) {
         NotifyOnGrabError(error->GetDescription());
         RunGuarded("calling StopGrabbing", [&]() KOVRA_REQUIRES(m_lock) { StopIfRunning(grab); });
         throw GenericException(*error);
@@ -626,7 +716,9 @@ void CInstantCamera::CInstantCameraImpl::StartGrabLoopThread() {
     m_grabs.StartLoop([this](const Grab& grab) { GrabLoopThreadProc(grab); });
 }
 
-void CInstantCamera::CInstantCameraImpl::JoinGrabLoops() {
+void CInstantCamera::CInstantCameraImpl::JoinGrabLoops(bool evenUnderLocks) {
+    // Before this takes the camera lock itself.
+    const bool mayBeAwaited = m_lock.MayBeAwaitedByAnotherThread();
     std::vector<std::shared_ptr<GrabLoopThread>> loops;
     {
         Locked lock(m_lock);
@@ -638,6 +730,10 @@ void CInstantCamera::CInstantCameraImpl::JoinGrabLoops() {
     }
     if (t_loop.camera == &m_owner) {
         throw std::system_error(std::make_error_code(std::errc::resource_deadlock_would_occur));
+    }
+    // Nor can a thread that holds the camera lock otherwise, or any lock that the loop's handlers may be waiting for.
+    if (mayBeAwaited && !evenUnderLocks) {
+        return;
     }
     for (const std::shared_ptr<GrabLoopThread>& loop : loops) {
         loop->Join(m_owner);

@@ -116,9 +116,12 @@ public:
 
 private:
     using Locked = const CameraLock::Guard;
+    using Attachment = DeviceSlot::Attachment;
+    using Announcement = DeviceSlot::Announcement;
 
     /// Where the camera stands with its device. What each part knows of its own (why the device is open, whether it
-    /// was unplugged, whether registrations are refused, whether the grab started the acquisition) is the part's.
+    /// was unplugged, which steps of its life have been announced, whether registrations are refused, whether the grab
+    /// started the acquisition) is the part's.
     enum class State {
         kNoDevice,
         /// A device, not set up for the camera.
@@ -140,6 +143,8 @@ private:
     }
     bool IsRunning(const Grab& grab) const KOVRA_REQUIRES(m_lock) { return IsGrabbingNow() && m_grabs.IsCurrent(grab); }
     IKovraDevice& CheckMayUseDevice() const KOVRA_REQUIRES(m_lock) { return m_device.CheckAttached(); }
+    /// CheckMayUseDevice for an operation that began with the attachment \p began, which a handler may have ended.
+    IKovraDevice& CheckStillAttached(Attachment began) const KOVRA_REQUIRES(m_lock);
     IKovraDevice& CheckMayUseGrabbers(const char* messageIfClosed) const KOVRA_REQUIRES(m_lock);
     void CheckMayStart(size_t maxImages, EGrabStrategy strategy, bool allowMaxImagesZero) const KOVRA_REQUIRES(m_lock);
     void CheckMayTrigger() const KOVRA_REQUIRES(m_lock);
@@ -150,14 +155,20 @@ private:
     }
 
     // The device's life.
+    void LetGoOfDeviceFor(const IKovraDevice* next) KOVRA_REQUIRES(m_lock);
     void AttachNewDevice(IKovraDevice& device, ECleanup cleanup) KOVRA_REQUIRES(m_lock);
     void AdoptOpenDevice() KOVRA_REQUIRES(m_lock);
     void OpenDevice() KOVRA_REQUIRES(m_lock);
     void SetUpDevice() KOVRA_REQUIRES(m_lock);
     void TearDownDevice() KOVRA_REQUIRES(m_lock);
-    IKovraDevice* ReleaseDevice() KOVRA_REQUIRES(m_lock);
+    void CloseDevice(Attachment began) KOVRA_REQUIRES(m_lock);
+    void CloseForCertain(Attachment began) KOVRA_REQUIRES(m_lock);
+    IKovraDevice* ReleaseDevice(Attachment began) KOVRA_REQUIRES(m_lock);
     IKovraDevice* UnwrapDevice() KOVRA_REQUIRES(m_lock);
+    IKovraDevice* ForgetDevice() KOVRA_REQUIRES(m_lock);
     void LogDeviceMapping(const char* relation) KOVRA_REQUIRES(m_lock);
+    /// Tells the removal of the present device, once.
+    void TellRemoval() KOVRA_REQUIRES(m_lock);
     void OnDeviceRemoved() KOVRA_EXCLUDES(m_lock);
     void JoinDeviceRemovalThread() KOVRA_EXCLUDES(m_lock);
 
@@ -186,8 +197,9 @@ private:
     // The grab loop.
     void StartGrabLoopThread() KOVRA_REQUIRES(m_lock);
     /// Unless a grab runs, waits for the loops of the grabs before. Returns at once inside an operation of the camera,
-    /// as in a handler, whose loop may need the camera lock to end.
-    void JoinGrabLoops();
+    /// as in a handler, whose loop may need the camera lock to end; and, unless \p evenUnderLocks, where this thread
+    /// holds the camera lock otherwise or any lock that a loop's handlers may be waiting for.
+    void JoinGrabLoops(bool evenUnderLocks = false);
     void GrabLoopThreadProc(const Grab& grab) KOVRA_EXCLUDES(m_lock);
     unsigned int PrepareGrabLoopThread() KOVRA_EXCLUDES(m_lock);
     void HandleGrabLoopError(const Grab& grab) KOVRA_EXCLUDES(m_lock);
@@ -206,7 +218,7 @@ private:
     std::atomic<bool> m_isDestroying = false;
 
     DeviceSlot m_device KOVRA_GUARDED_BY(m_lock){m_owner, [this] { OnDeviceRemoved(); }};
-    CameraHandlerSet m_handlers{m_owner};
+    CameraHandlerSet m_handlers{m_owner, m_lock};
     // Called under the camera lock, but for the pool size, which comes under the own node map's lock and is guarded
     // by the engine's own.
     CChunkParsingEngine m_chunkEngine;

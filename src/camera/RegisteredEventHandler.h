@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "camera/CameraLog.h"
+#include "camera/HandlerCalls.h"
 #include "camera/HandlerKinds.h"
 
 namespace Kovra {
@@ -40,8 +41,9 @@ public:
         }
     }
 
-    /// Null once the registration has ended.
+    /// Null once the registration has ended. Look it up inside the scope that counts the call.
     Handler* GetHandler() const { return m_isWithdrawn ? nullptr : &m_handler; }
+    HandlerCalls& GetCalls() { return m_calls; }
     Cookie GetCookie() const { return static_cast<Cookie>(m_cookie); }
     MetaData& GetMetaData() { return m_metaData; }
 
@@ -98,6 +100,7 @@ private:
     MetaData m_metaData;
     std::atomic<bool> m_isRegistered = false;
     std::atomic<bool> m_isWithdrawn = false;
+    HandlerCalls m_calls;
 };
 
 }  // namespace Kovra

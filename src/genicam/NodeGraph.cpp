@@ -134,6 +134,17 @@ KOVRA_NO_LOCK_RULES std::exception_ptr NodeGraph::UnlockAndFire() {
     return failure;
 }
 
+namespace {
+
+// How many CLocks this thread holds.
+thread_local int t_heldLocks = 0;
+
+}  // namespace
+
+bool CLock::IsAnyHeldByThisThread() noexcept { return t_heldLocks > 0; }
+
+void CLock::CountHeldByThisThread(int change) noexcept { t_heldLocks += change; }
+
 void CLock::UnlockAndFire() noexcept {
     try {
         m_awaitedBy->UnlockAndFire();

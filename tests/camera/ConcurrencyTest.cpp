@@ -192,12 +192,11 @@ TEST_F(Concurrency, UnpluggingEndsTheGrabAndAHandlerMayReconnect) {
 
 TEST_F(Concurrency, HandlersMayComeAndGoWhileTheLoopIsStoppedAndRestarted) {
     Counter counter;
-    // Outlives the camera: a deregistered image handler may still be finishing a call on the loop's thread.
-    Counter passing;
     SmallCamera camera;
     counter.ListenTo(camera);
     camera.Set("EventNotification", "On");
     const std::jthread visitor = Repeat([&] {
+        Counter passing;
         passing.ListenTo(camera);
         EXPECT_TRUE(camera.DeregisterImageEventHandler(&passing));
         EXPECT_TRUE(camera.DeregisterCameraEventHandler(&passing, "EventExposureEndFrameID"));

@@ -1,5 +1,13 @@
+#include <atomic>
+#include <condition_variable>
 #include <cstdio>
+#include <map>
+#include <mutex>
 #include <optional>
+#include <set>
+#include <thread>
+
+#include <kovra/CommandParameter.h>
 
 #include "camera/Rig.h"
 #include "support/EmulatedCamera.h"
@@ -195,6 +203,30 @@ TEST_F(DeviceLife, ACameraThatIsBeingDestroyedTakesNoNewDeviceAndDestroysOneHand
     EXPECT_TRUE(life.expired());
 }
 
+TEST_F(DeviceLife, ADeviceThatAnOnAttachHandlerAttachesGoesWithItsEventsOrMakesAttachingFail) {
+    for (const bool keepsAttaching : {false, true}) {
+        SCOPED_TRACE(keepsAttaching ? "another from its OnDestroy" : "one");
+        CInstantCamera attaching;
+        attaching.RegisterConfiguration(&configuration, RegistrationMode_Append, Cleanup_None);
+        IKovraDevice* const attached = CreateEmulatedCamera();
+        const std::weak_ptr<void> life = WatchLifeOf(attached);
+        script.Take();
+        script.Once("OnAttach", [&] { attaching.Attach(CreateEmulatedCamera(1)); });
+        if (keepsAttaching) {
+            script.Once("OnDestroy", [&] { attaching.Attach(CreateEmulatedCamera(1)); });
+            EXPECT_THROWS_WITH(attaching.Attach(attached), RuntimeException, "kept attaching other devices");
+            EXPECT_FALSE(life.expired());
+            CTlFactory::GetInstance().DestroyDevice(attached);
+        } else {
+            attaching.Attach(attached);
+            EXPECT_EQ(attaching.GetDeviceInfo().GetSerialNumber(), "0");
+        }
+        EXPECT_EQ(script.Take("On"), keepsAttaching ? "OnAttach OnAttach OnAttached OnDestroy OnDestroyed OnAttach "
+                                                      "OnAttached"
+                                                    : "OnAttach OnAttach OnAttached OnDestroy OnDestroyed OnAttached");
+    }
+}
+
 TEST_F(DeviceLife, ADerivedCameraIsAskedButCannotKeepItsDeviceOpen) {
     struct Stubborn : CInstantCamera {
         void StopGrabbing() override { Throw(Fault::Standard); }
@@ -292,18 +324,171 @@ TEST_F(Removal, IsToldOnAnotherThreadAndLastsUntilTheDeviceGoes) {
     EXPECT_TRUE(script.WaitFor("OnCameraDeviceRemoved", 2));
 }
 
-TEST_F(Removal, IsNotToldAboutASoundDeviceThatWasAttachedMeanwhile) {
-    camera.GetExtensionInterface().SetExternalLock(&lock);
-    camera.Open();
-    lock.Lock();
-    const size_t locks = script.Count("lock.Lock");
-    device.Unplug();
-    EXPECT_TRUE(script.WaitFor("lock.Lock", locks + 1));
-    camera.Attach(CreateEmulatedCamera());
-    lock.Unlock();
+/// The camera lock, held by the test while the client acts, which shows who else waits for it.
+class Latch final : public IExternalLock {
+public:
+    void Lock() override {
+        const auto self = std::this_thread::get_id();
+        Change([&] { m_waiting.insert(self); });
+        m_lock.lock();
+        if (m_depth++ == 0) {
+            m_holder.store(self, std::memory_order_relaxed);
+        }
+        Change([&] { m_waiting.erase(self); });
+    }
+    void Unlock() override {
+        if (--m_depth == 0) {
+            m_holder.store({}, std::memory_order_relaxed);
+        }
+        m_lock.unlock();
+        Change([&] { ++m_releases[std::this_thread::get_id()]; });
+    }
+    bool IsHeldByThisThread() const override {
+        return m_holder.load(std::memory_order_relaxed) == std::this_thread::get_id();
+    }
 
-    ASSERT_TRUE(script.WaitFor("lock.Unlock", script.Count("lock.Lock")));
-    EXPECT_EQ(script.Count("OnCameraDeviceRemoved"), 0U);
+    /// Waits until a thread other than \p known waits for the lock, and answers it.
+    std::optional<std::thread::id> WaitForAnotherThan(const std::set<std::thread::id>& known) {
+        std::unique_lock lock(m_mutex);
+        std::optional<std::thread::id> other;
+        m_changed.wait_for(lock, std::chrono::milliseconds(kPatienceMs), [&] {
+            for (const std::thread::id waiting : m_waiting) {
+                if (known.count(waiting) == 0) {
+                    other = waiting;
+                }
+            }
+            return other.has_value();
+        });
+        return other;
+    }
+
+    /// Waits until \p thread has let go of the lock once.
+    bool WaitForRelease(std::thread::id thread) {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::milliseconds(kPatienceMs), [&] { return m_releases[thread] > 0; });
+    }
+
+private:
+    /// Notifies under the mutex, so that a waiter that returns and destroys this finds no notification running.
+    template <class Step>
+    void Change(Step step) {
+        const std::lock_guard lock(m_mutex);
+        step();
+        m_changed.notify_all();
+    }
+
+    std::recursive_mutex m_lock;
+    int m_depth = 0;  // Guarded by m_lock.
+    std::atomic<std::thread::id> m_holder;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::set<std::thread::id> m_waiting;
+    std::map<std::thread::id, size_t> m_releases;
+};
+
+/// Notes each configuration event with the serial number of the device attached as it is told, "-" for none.
+struct DeviceRecorder : ConfigurationListener, CImageEventHandler {
+    explicit DeviceRecorder(CallScript& heard) : script(heard) {}
+
+    void Hear(CInstantCamera& camera, const char* event) override {
+        script.Note(std::string(event) + "@" +
+                    (camera.IsKovraDeviceAttached() ? camera.GetDeviceInfo().GetSerialNumber().c_str() : "-"));
+    }
+    void OnGrabError(CInstantCamera& camera, const char*) override { Hear(camera, "OnGrabError"); }
+    /// The thread that tells of images.
+    void OnImageGrabbed(CInstantCamera&, const CGrabResultPtr&) override { imageThread = std::this_thread::get_id(); }
+
+    CallScript& script;
+    std::atomic<std::thread::id> imageThread;
+};
+
+/// A way to let go of a removed device, and what the handlers hear of it.
+struct Ending {
+    const char* name;
+    std::function<void(CInstantCamera&)> end;
+    const char* heard;
+};
+
+TEST_F(Removal, IsToldOnceBeforeTheRemovedDeviceGoesAndNeverOfTheNextOne) {
+    const Ending endings[] = {
+        {"DestroyDevice", &CInstantCamera::DestroyDevice,
+         "OnCameraDeviceRemoved@0 OnGrabStop@0 OnGrabStopped@0 OnClose@0 OnClosed@0 OnDestroy@0 OnDestroyed@-"},
+        {"DetachDevice", [](CInstantCamera& client) { CTlFactory::GetInstance().DestroyDevice(client.DetachDevice()); },
+         "OnCameraDeviceRemoved@0 OnGrabStop@0 OnGrabStopped@0 OnDetach@0 OnDetached@-"},
+    };
+    for (const EGrabLoop loop : {GrabLoop_Caller, GrabLoop_Camera}) {
+        for (const auto& ending : endings) {
+            for (const bool attachesAnother : {false, true}) {
+                SCOPED_TRACE(std::string(ending.name) + (attachesAnother ? ", then Attach" : "") +
+                             (loop == GrabLoop_Camera ? " in the loop" : ""));
+                CallScript heard;
+                DeviceRecorder recorder(heard);
+                Latch latch;
+                CInstantCamera unplugged(CreateEmulatedCamera());
+                unplugged.GetExtensionInterface().SetExternalLock(&latch);
+                unplugged.RegisterConfiguration(&recorder, RegistrationMode_Append, Cleanup_None);
+                unplugged.RegisterImageEventHandler(&recorder, RegistrationMode_Append, Cleanup_None);
+                unplugged.Open();
+                CIntegerParameter(unplugged.GetNodeMap(), "Width").SetValue(16);
+                CIntegerParameter(unplugged.GetNodeMap(), "Height").SetValue(8);
+                unplugged.StartGrabbing(GrabStrategy_OneByOne, loop);
+                if (loop == GrabLoop_Caller) {
+                    CGrabResultPtr result;
+                    ASSERT_TRUE(unplugged.RetrieveResult(kPatienceMs, result));
+                }
+                ASSERT_TRUE(Eventually([&] { return recorder.imageThread.load() != std::thread::id(); }));
+
+                // The forwarding thread waits at the lock while the client does at once what the removal asks.
+                latch.Lock();
+                CCommandParameter(unplugged.GetNodeMap(), "DeviceReset").Execute();
+                const auto forwarding =
+                    latch.WaitForAnotherThan({std::this_thread::get_id(), recorder.imageThread.load()});
+                ASSERT_TRUE(forwarding);
+                EXPECT_TRUE(unplugged.IsCameraDeviceRemoved());
+                heard.Take();
+                ending.end(unplugged);
+                if (attachesAnother) {
+                    unplugged.Attach(CreateEmulatedCamera(1));
+                    unplugged.Open();
+                }
+                latch.Unlock();
+
+                ASSERT_TRUE(latch.WaitForRelease(*forwarding));
+                // The loop of the stopped grab, which has seen it fail, has nothing to tell either.
+                unplugged.GetExtensionInterface().JoinGrabLoopThread();
+                EXPECT_EQ(heard.Take(), std::string(ending.heard) +
+                                            (attachesAnother ? " OnAttach@- OnAttached@1 OnOpen@1 OnOpened@1" : ""));
+                unplugged.DeregisterImageEventHandler(&recorder);
+                unplugged.DeregisterConfiguration(&recorder);
+            }
+        }
+    }
+}
+
+TEST_F(Removal, ReportedWhileItsDeviceGoesIsToldBeforeItHasGone) {
+    // Named after the event in which the device is unplugged.
+    const Ending cases[] = {
+        {"OnDetach", &CInstantCamera::DetachDevice, "OnDetach OnCameraDeviceRemoved OnDetached"},
+        {"OnClose", &CInstantCamera::DestroyDevice, "OnClose OnClosed OnCameraDeviceRemoved OnDestroy OnDestroyed"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        Latch latch;
+        Rig rig;
+        rig.camera.GetExtensionInterface().SetExternalLock(&latch);
+        rig.camera.Open();
+        rig.script.Take();
+        std::optional<std::thread::id> forwarding;
+        rig.script.Once(row.name, [&] {
+            rig.device.Unplug();
+            forwarding = latch.WaitForAnotherThan({std::this_thread::get_id()});
+        });
+
+        row.end(rig.camera);
+        ASSERT_TRUE(forwarding);
+        ASSERT_TRUE(latch.WaitForRelease(*forwarding));
+        EXPECT_EQ(rig.script.Take("On"), row.heard);
+    }
 }
 
 TEST_F(Removal, ADeviceThatCannotReportItGetsNoThread) {

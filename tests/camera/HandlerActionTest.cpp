@@ -1,10 +1,15 @@
 // What a handler of any kind may do to its camera from any of its events. Against the emulator, whose devices the
 // factory really destroys, so that a use after the end shows.
 
+#include <algorithm>
 #include <atomic>
+#include <map>
+#include <mutex>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include <kovra/CommandParameter.h>
 #include <kovra/EnumParameter.h>
@@ -20,7 +25,7 @@ enum class Kind { Configuration, Image, CameraEvent };
 constexpr char kEventNode[] = "EventExposureEndFrameID";
 
 /// Handlers of all three kinds in one, which does one thing to the camera on the first call of one event.
-class Actor final : public CConfigurationEventHandler, public CImageEventHandler, public CCameraEventHandler {
+class Actor final : public ConfigurationListener, public CImageEventHandler, public CCameraEventHandler {
 public:
     using Action = std::function<void(CInstantCamera&, Actor&, Kind)>;
 
@@ -37,24 +42,8 @@ public:
     /// Whether the action, if it has begun, is over.
     bool IsAtRest() const { return hasActed == isDone; }
 
-    void OnAttach(CInstantCamera& camera) override { Act(camera, "OnAttach"); }
-    void OnAttached(CInstantCamera& camera) override { Act(camera, "OnAttached"); }
-    void OnDetach(CInstantCamera& camera) override { Act(camera, "OnDetach"); }
-    void OnDetached(CInstantCamera& camera) override { Act(camera, "OnDetached"); }
-    void OnDestroy(CInstantCamera& camera) override { Act(camera, "OnDestroy"); }
-    void OnDestroyed(CInstantCamera& camera) override { Act(camera, "OnDestroyed"); }
-    void OnOpen(CInstantCamera& camera) override { Act(camera, "OnOpen"); }
-    void OnOpened(CInstantCamera& camera) override { Act(camera, "OnOpened"); }
-    void OnClose(CInstantCamera& camera) override { Act(camera, "OnClose"); }
-    void OnClosed(CInstantCamera& camera) override { Act(camera, "OnClosed"); }
-    void OnGrabStart(CInstantCamera& camera) override { Act(camera, "OnGrabStart"); }
-    void OnGrabStarted(CInstantCamera& camera) override { Act(camera, "OnGrabStarted"); }
-    void OnGrabStop(CInstantCamera& camera) override { Act(camera, "OnGrabStop"); }
-    void OnGrabStopped(CInstantCamera& camera) override { Act(camera, "OnGrabStopped"); }
+    void Hear(CInstantCamera& camera, const char* event) override { Act(camera, event); }
     void OnGrabError(CInstantCamera& camera, const char*) override { Act(camera, "OnGrabError"); }
-    void OnCameraDeviceRemoved(CInstantCamera& camera) override { Act(camera, "OnCameraDeviceRemoved"); }
-    void OnConfigurationRegistered(CInstantCamera& camera) override { Act(camera, "OnConfigurationRegistered"); }
-    void OnConfigurationDeregistered(CInstantCamera& camera) override { Act(camera, "OnConfigurationDeregistered"); }
 
     void OnImagesSkipped(CInstantCamera& camera, size_t) override { Act(camera, "OnImagesSkipped", Kind::Image); }
     void OnImageGrabbed(CInstantCamera& camera, const CGrabResultPtr&) override {
@@ -122,6 +111,9 @@ struct LifeCamera : CInstantCamera {
 
     using CInstantCamera::GetLock;
     using CInstantCamera::InternalShutdownEventHandlers;
+
+    /// Null while none is attached.
+    IKovraDevice* Attached() { return IsKovraDeviceAttached() ? GetDevice() : nullptr; }
 };
 
 /// Runs \p step, which may find the device gone or closed when a handler has ended its use, or the grab begun and its
@@ -135,7 +127,7 @@ void MayFindTheDeviceGone(Step step) {
         EXPECT_THAT(text, testing::AnyOf(HasSubstr("No device attached."), HasSubstr("physically removed"),
                                          HasSubstr("unplugged"), HasSubstr("closed"), HasSubstr("not open"),
                                          HasSubstr("access mode is NA"), HasSubstr("not writable"),
-                                         HasSubstr("already been started")));
+                                         HasSubstr("already been started"), HasSubstr("another device")));
     }
 }
 
@@ -345,6 +337,314 @@ TEST_F(HandlerActions, ADeviceThatAHandlerAttachesInPlaceOfTheOneLetGoOfStays) {
         EXPECT_TRUE(camera.HasOwnership());
         EXPECT_EQ(camera.GetDeviceInfo().GetFullName(), replacement->GetDeviceInfo().GetFullName());
         camera.DeregisterConfiguration(&actor);
+    }
+}
+
+/// The emulated devices of one case, by name, and whether each is still alive.
+class Devices {
+public:
+    Devices() = default;
+    Devices(const Devices&) = delete;
+    Devices& operator=(const Devices&) = delete;
+    /// Destroys those that no camera has destroyed.
+    ~Devices() {
+        for (auto& [name, device] : m_devices) {
+            if (!device.life.expired()) {
+                CTlFactory::GetInstance().DestroyDevice(device.device);
+            }
+        }
+    }
+
+    /// A new device of emulated camera \p number, opened by its owner if \p open.
+    IKovraDevice* Create(const std::string& name, size_t number, bool open = false) {
+        IKovraDevice* const device = CreateEmulatedCamera(number);
+        if (open) {
+            device->Open(DeviceAccessMode_Control | DeviceAccessMode_Stream);
+        }
+        const std::lock_guard lock(m_mutex);
+        m_names[device] = name;
+        m_devices[name] = {device, WatchLifeOf(device), open};
+        return device;
+    }
+
+    /// Empty for null.
+    std::string NameOf(const IKovraDevice* device) const {
+        const std::lock_guard lock(m_mutex);
+        const auto found = m_names.find(device);
+        return found != m_names.end() ? found->second : device != nullptr ? "unknown" : "";
+    }
+
+    std::set<std::string> Destroyed() const {
+        const std::lock_guard lock(m_mutex);
+        std::set<std::string> destroyed;
+        for (const auto& [name, device] : m_devices) {
+            if (device.life.expired()) {
+                destroyed.insert(name);
+            }
+        }
+        return destroyed;
+    }
+
+    struct Device {
+        IKovraDevice* device = nullptr;
+        std::weak_ptr<void> life;
+        bool wasOpenedByItsOwner = false;
+    };
+
+    /// Only once the case is over.
+    const std::map<std::string, Device>& All() const { return m_devices; }
+
+private:
+    mutable std::mutex m_mutex;
+    std::map<const IKovraDevice*, std::string> m_names;
+    std::map<std::string, Device> m_devices;
+};
+
+/// Notes each step that the camera announces, with the device attached as it is told and whether the camera is in the
+/// state that it tells of. Registered before the actor, so that it hears each event before the actor changes anything.
+class Chronicle final : public ConfigurationListener {
+public:
+    explicit Chronicle(const Devices& devices) : m_devices(devices) {}
+
+    struct Told {
+        std::string event;
+        std::string device;
+        bool isTrue = true;
+        std::set<std::string> destroyed;
+    };
+
+    void Hear(CInstantCamera& camera, const char* event) override {
+        const std::string_view heard = event;
+        // Only the steps of the device's life.
+        if (heard.starts_with("OnConfiguration") || heard == "OnCameraDeviceRemoved") {
+            return;
+        }
+        Note(camera, event,
+             heard == "OnAttached"                             ? Attached(camera) != nullptr
+             : heard == "OnDetached" || heard == "OnDestroyed" ? Attached(camera) == nullptr
+             : heard == "OnOpened"                             ? IsOpen(camera)
+             : heard == "OnClosed"                             ? !IsOpen(camera)
+             : heard == "OnGrabStarted"                        ? camera.IsGrabbing()
+             : heard == "OnGrabStopped"                        ? !camera.IsGrabbing()
+                                                               : true);
+    }
+
+    std::vector<Told> Taken() {
+        const std::lock_guard lock(m_mutex);
+        return std::exchange(m_told, {});
+    }
+
+private:
+    static IKovraDevice* Attached(CInstantCamera& camera) { return static_cast<LifeCamera&>(camera).Attached(); }
+    static bool IsOpen(CInstantCamera& camera) {
+        IKovraDevice* const device = Attached(camera);
+        return device != nullptr && device->IsOpen();
+    }
+
+    void Note(CInstantCamera& camera, const char* event, bool isTrue = true) {
+        Told told{event, m_devices.NameOf(Attached(camera)), isTrue, m_devices.Destroyed()};
+        const std::lock_guard lock(m_mutex);
+        m_told.push_back(std::move(told));
+    }
+
+    const Devices& m_devices;
+    std::mutex m_mutex;
+    std::vector<Told> m_told;
+};
+
+/// The steps that each device heard, and what was wrong with them.
+struct Lives {
+    std::map<std::string, std::vector<std::string>> steps;
+    std::vector<std::string> faults;
+
+    bool Heard(const std::string& device, std::string_view step) const {
+        const auto found = steps.find(device);
+        return found != steps.end() &&
+               std::find(found->second.begin(), found->second.end(), step) != found->second.end();
+    }
+
+    std::string Text() const {
+        std::string text;
+        for (const auto& [device, heard] : steps) {
+            text += device + ":";
+            for (const std::string& step : heard) {
+                text += " " + step;
+            }
+            text += "\n";
+        }
+        return text;
+    }
+};
+
+/// The announcement that \p done ends, or empty if it is one.
+std::string AnnouncementOf(std::string_view done) {
+    static const std::map<std::string_view, std::string> announcements = {
+        {"OnAttached", "OnAttach"},      {"OnDetached", "OnDetach"}, {"OnDestroyed", "OnDestroy"},
+        {"OnOpened", "OnOpen"},          {"OnClosed", "OnClose"},    {"OnGrabStarted", "OnGrabStart"},
+        {"OnGrabStopped", "OnGrabStop"},
+    };
+    const auto found = announcements.find(done);
+    return found != announcements.end() ? found->second : "";
+}
+
+/// Gives each step to its device. Each announcement of a step is ended by its own event, at most once and for the same
+/// device; a step told with no device attached belongs to the device of its other half. A device hears nothing after
+/// it has been let go of.
+Lives Reconstruct(const std::vector<Chronicle::Told>& told) {
+    Lives lives;
+    struct Pending {
+        std::string event, device;
+    };
+    std::vector<Pending> pending;
+    std::set<std::string> gone;
+    for (const Chronicle::Told& step : told) {
+        const std::string announcement = AnnouncementOf(step.event);
+        std::string device = step.device;
+        if (announcement.empty()) {
+            const bool isTwice = std::any_of(pending.begin(), pending.end(), [&](const Pending& other) {
+                return !device.empty() && other.event == step.event && other.device == device;
+            });
+            if (isTwice) {
+                lives.faults.push_back(step.event + " told again to " + device);
+            }
+            pending.push_back({step.event, device});
+            if (!device.empty()) {
+                lives.steps[device].push_back(step.event);
+            }
+        } else {
+            const auto half = std::find_if(pending.rbegin(), pending.rend(), [&](const Pending& other) {
+                return other.event == announcement &&
+                       (other.device.empty() || device.empty() || other.device == device);
+            });
+            if (half == pending.rend()) {
+                lives.faults.push_back(step.event + " told to " + (device.empty() ? "no device" : device) +
+                                       " without " + announcement);
+                lives.steps[device.empty() ? "none" : device].push_back(step.event);
+                continue;
+            }
+            if (device.empty()) {
+                device = half->device;
+            }
+            std::vector<std::string>& steps = lives.steps[device];
+            if (half->device.empty()) {
+                steps.insert(steps.begin(), half->event);
+            }
+            steps.push_back(step.event);
+            pending.erase(std::next(half).base());
+            if (step.event == "OnDestroyed" && step.destroyed.count(device) == 0) {
+                lives.faults.push_back("OnDestroyed told to " + device + ", which lives");
+            }
+            if (step.event == "OnDetached" && step.destroyed.count(device) != 0) {
+                lives.faults.push_back("OnDetached told to " + device + ", which was destroyed");
+            }
+        }
+        if (!step.isTrue) {
+            lives.faults.push_back(step.event + " told to " + device + " in another state");
+        }
+        if (gone.count(device) != 0) {
+            lives.faults.push_back(step.event + " told to " + device + " after it was let go of");
+        }
+        if (step.event == "OnDestroyed" || step.event == "OnDetached") {
+            gone.insert(device);
+        }
+    }
+    return lives;
+}
+
+/// Checks each device against what it heard: destroyed if and only if it heard so, and open as its last step left it.
+void ExpectEachDeviceToBeAsItHeard(const Lives& lives, const Devices& devices) {
+    for (const auto& [name, device] : devices.All()) {
+        SCOPED_TRACE(name);
+        const bool isDestroyed = device.life.expired();
+        EXPECT_EQ(isDestroyed, lives.Heard(name, "OnDestroyed"));
+        if (isDestroyed) {
+            continue;
+        }
+        bool isOpen = device.wasOpenedByItsOwner;
+        if (const auto heard = lives.steps.find(name); heard != lives.steps.end()) {
+            for (const std::string& step : heard->second) {
+                isOpen = step == "OnOpened" || (isOpen && step != "OnClosed");
+            }
+        }
+        EXPECT_EQ(device.device->IsOpen(), isOpen);
+    }
+}
+
+/// Leads \p camera through a device's whole life, then another's attaching and detaching.
+void LeadThroughALife(LifeCamera& camera, Devices& devices, EGrabLoop loop) {
+    MayBeRefused([&] { camera.Attach(devices.Create("A", 0)); });
+    MayFindTheDeviceGone([&] {
+        camera.Open();
+        CIntegerParameter(camera.GetNodeMap(), "Width").SetValue(16);
+        CIntegerParameter(camera.GetNodeMap(), "Height").SetValue(8);
+        camera.StartGrabbing(GrabStrategy_OneByOne, loop);
+        CGrabResultPtr result;
+        if (loop == GrabLoop_Caller && camera.IsGrabbing()) {
+            EXPECT_TRUE(camera.RetrieveResult(kPatienceMs, result, TimeoutHandling_ReturnFalse) ||
+                        !camera.IsGrabbing());
+        }
+    });
+    camera.StopGrabbing();
+    camera.Close();
+    camera.DestroyDevice();
+    MayBeRefused([&] { camera.Attach(devices.Create("A2", 0)); });
+    camera.DetachDevice();
+    // One that the handler has attached from the last event.
+    camera.DetachDevice();
+}
+
+TEST_F(HandlerActions, EachDeviceHearsEachStepOnceAndAsItHappenedWhateverAHandlerDoesInIt) {
+    using Operation = std::function<void(CInstantCamera&, Devices&, EGrabLoop)>;
+    const std::pair<const char*, Operation> operations[] = {
+        {"Attach an open borrowed device",
+         [](CInstantCamera& camera, Devices& devices, EGrabLoop) {
+             IKovraDevice* const borrowed = devices.Create("B", 1, true);
+             MayBeRefused([&] { camera.Attach(borrowed, Cleanup_None); });
+         }},
+        {"Attach a device to destroy",
+         [](CInstantCamera& camera, Devices& devices, EGrabLoop) {
+             IKovraDevice* const owned = devices.Create("B", 1);
+             MayBeRefused([&] { camera.Attach(owned, Cleanup_Destroy); });
+         }},
+        {"Open", [](CInstantCamera& camera, Devices&, EGrabLoop) { MayBeRefused([&] { camera.Open(); }); }},
+        {"Close", [](CInstantCamera& camera, Devices&, EGrabLoop) { camera.Close(); }},
+        {"DetachDevice", [](CInstantCamera& camera, Devices&, EGrabLoop) { camera.DetachDevice(); }},
+        {"DestroyDevice", [](CInstantCamera& camera, Devices&, EGrabLoop) { camera.DestroyDevice(); }},
+        {"StartGrabbing",
+         [](CInstantCamera& camera, Devices&, EGrabLoop loop) {
+             MayBeRefused([&] { camera.StartGrabbing(GrabStrategy_OneByOne, loop); });
+         }},
+        {"StopGrabbing", [](CInstantCamera& camera, Devices&, EGrabLoop) { camera.StopGrabbing(); }},
+    };
+    const char* const events[] = {
+        "OnAttach",      "OnAttached", "OnOpen",   "OnOpened",  "OnGrabStart", "OnGrabStarted", "OnGrabStop",
+        "OnGrabStopped", "OnClose",    "OnClosed", "OnDestroy", "OnDestroyed", "OnDetach",      "OnDetached",
+    };
+    for (const EGrabLoop loop : {GrabLoop_Caller, GrabLoop_Camera}) {
+        for (const char* event : events) {
+            for (const auto& [name, operation] : operations) {
+                SCOPED_TRACE(std::string(name) + " from " + event + (loop == GrabLoop_Camera ? " in the loop" : ""));
+                Devices devices;
+                Chronicle chronicle(devices);
+                Actor actor(event, [&, operation = operation](CInstantCamera& camera, Actor&, Kind) {
+                    operation(camera, devices, loop);
+                });
+                {
+                    LifeCamera camera;
+                    camera.RegisterConfiguration(&chronicle, RegistrationMode_Append, Cleanup_None);
+                    camera.RegisterConfiguration(&actor, RegistrationMode_Append, Cleanup_None);
+                    LeadThroughALife(camera, devices, loop);
+                    EXPECT_TRUE(actor.hasActed);
+                    EXPECT_FALSE(camera.IsKovraDeviceAttached());
+                    camera.DeregisterConfiguration(&actor);
+                    camera.DeregisterConfiguration(&chronicle);
+                }
+                const Lives lives = Reconstruct(chronicle.Taken());
+                SCOPED_TRACE(lives.Text());
+                EXPECT_THAT(lives.faults, testing::IsEmpty());
+                ExpectEachDeviceToBeAsItHeard(lives, devices);
+            }
+        }
     }
 }
 

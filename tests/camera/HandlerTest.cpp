@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "camera/Rig.h"
+#include "support/BlockedThread.h"
 
 namespace Kovra::Test {
 namespace {
@@ -253,15 +254,6 @@ TEST_F(Handlers, MayEndTheGrabOrTheDevicesUseFromAnyEvent) {
     }
 }
 
-/// A deadlock leaves nothing to clean up, so it ends the program.
-void ExpectToFinish(std::future<void>& work, const char* what) {
-    if (work.wait_for(std::chrono::milliseconds(kPatienceMs)) != std::future_status::ready) {
-        std::fprintf(stderr, "Deadlock: %s\n", what);
-        std::abort();
-    }
-    work.get();
-}
-
 TEST_F(Handlers, ImageHandlersChangeUnderTheCameraLockWhileOneThatCallsTheCameraRuns) {
     std::promise<void> entered;
     std::promise<void> cameraLocked;
@@ -286,6 +278,7 @@ TEST_F(Handlers, ImageHandlersChangeUnderTheCameraLockWhileOneThatCallsTheCamera
         lock.Unlock();
     });
     ExpectToFinish(changes, "an image handler registration under the camera lock");
+    changes.get();
     EXPECT_TRUE(camera.DeregisterImageEventHandler(&other));
     camera.StopGrabbing();
     camera.GetExtensionInterface().JoinGrabLoopThread();
@@ -317,7 +310,7 @@ TEST_F(Handlers, ADeviceThatAHandlerHasLetGoOfIsNeitherDestroyedNorHandedOutAgai
              return nullptr;
          },
          "OnDestroy OnDetach OnDetached"},
-        {"OnDetach", &CInstantCamera::DetachDevice, "OnDetach OnDetach OnDetached OnDetached"},
+        {"OnDetach", &CInstantCamera::DetachDevice, "OnDetach OnDetached"},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.event);

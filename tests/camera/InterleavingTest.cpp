@@ -14,12 +14,6 @@
 namespace Kovra::Test {
 namespace {
 
-void RunOnce(std::function<void()>& action) {
-    if (const std::function<void()> taken = std::exchange(action, nullptr)) {
-        taken();
-    }
-}
-
 /// Cuts in the first time that it is told an event.
 struct Interloper : CConfigurationEventHandler {
     void OnDestroyed(CInstantCamera&) override { RunOnce(onDestroyed); }

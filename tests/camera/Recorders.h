@@ -9,6 +9,7 @@
 #include <kovra/IntegerParameter.h>
 
 #include "support/CallScript.h"
+#include "support/RecursiveLock.h"
 
 // Handlers that note each call under the name of its operation, so that a script can also say what they do.
 
@@ -27,6 +28,29 @@ protected:
 private:
     CallScript& m_script;
     const std::string m_prefix;
+};
+
+/// Passes each configuration event but OnGrabError to one function, by its name.
+struct ConfigurationListener : CConfigurationEventHandler {
+    virtual void Hear(CInstantCamera& camera, const char* event) = 0;
+
+    void OnAttach(CInstantCamera& camera) override { Hear(camera, "OnAttach"); }
+    void OnAttached(CInstantCamera& camera) override { Hear(camera, "OnAttached"); }
+    void OnDetach(CInstantCamera& camera) override { Hear(camera, "OnDetach"); }
+    void OnDetached(CInstantCamera& camera) override { Hear(camera, "OnDetached"); }
+    void OnDestroy(CInstantCamera& camera) override { Hear(camera, "OnDestroy"); }
+    void OnDestroyed(CInstantCamera& camera) override { Hear(camera, "OnDestroyed"); }
+    void OnOpen(CInstantCamera& camera) override { Hear(camera, "OnOpen"); }
+    void OnOpened(CInstantCamera& camera) override { Hear(camera, "OnOpened"); }
+    void OnClose(CInstantCamera& camera) override { Hear(camera, "OnClose"); }
+    void OnClosed(CInstantCamera& camera) override { Hear(camera, "OnClosed"); }
+    void OnGrabStart(CInstantCamera& camera) override { Hear(camera, "OnGrabStart"); }
+    void OnGrabStarted(CInstantCamera& camera) override { Hear(camera, "OnGrabStarted"); }
+    void OnGrabStop(CInstantCamera& camera) override { Hear(camera, "OnGrabStop"); }
+    void OnGrabStopped(CInstantCamera& camera) override { Hear(camera, "OnGrabStopped"); }
+    void OnCameraDeviceRemoved(CInstantCamera& camera) override { Hear(camera, "OnCameraDeviceRemoved"); }
+    void OnConfigurationRegistered(CInstantCamera& camera) override { Hear(camera, "OnConfigurationRegistered"); }
+    void OnConfigurationDeregistered(CInstantCamera& camera) override { Hear(camera, "OnConfigurationDeregistered"); }
 };
 
 struct ConfigurationRecorder : Recorder<CConfigurationEventHandler> {
@@ -92,22 +116,21 @@ struct CameraEventRecorder : Recorder<CCameraEventHandler> {
 };
 
 /// Notes "lock.Lock" before it waits, and "lock.Unlock" after it has let go.
-class LockRecorder final : public IExternalLock {
+class LockRecorder final : public RecursiveLock {
 public:
     explicit LockRecorder(CallScript& script) : m_script(script) {}
 
     void Lock() override {
         m_script.Note("lock.Lock");
-        m_mutex.lock();
+        RecursiveLock::Lock();
     }
     void Unlock() override {
-        m_mutex.unlock();
+        RecursiveLock::Unlock();
         m_script.Note("lock.Unlock");
     }
 
 private:
     CallScript& m_script;
-    std::recursive_mutex m_mutex;
 };
 
 }  // namespace Kovra::Test

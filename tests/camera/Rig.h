@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include <gmock/gmock.h>
 
@@ -36,6 +37,13 @@ using testing::Not;
         std::this_thread::yield();
     }
     return true;
+}
+
+/// Runs \p action, if any, and forgets it: so it runs once.
+inline void RunOnce(std::function<void()>& action) {
+    if (const std::function<void()> taken = std::exchange(action, nullptr)) {
+        taken();
+    }
 }
 
 /// Answers a reference that expires when \p device is destroyed.

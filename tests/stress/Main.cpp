@@ -52,14 +52,15 @@ public:
 
     /// The cameras live through all rounds, so that whatever they lose adds up.
     void Run() {
-        std::printf("%8s %12s %10s %12s %9s %8s %13s %8s %12s\n", "seconds", "images", "grabs", "events", "removals",
-                    "deeds", "resident KiB", "threads", "descriptors");
+        std::printf("%8s %12s %10s %12s %9s %8s %8s %13s %8s %12s\n", "seconds", "images", "grabs", "events",
+                    "removals", "deeds", "visits", "resident KiB", "threads", "descriptors");
         for (int round = 1; round <= kRounds; ++round) {
             RunRound(round);
-            std::printf("%8.0f %12" PRIu64 " %10" PRIu64 " %12" PRIu64 " %9" PRIu64 " %8" PRIu64 " %13ld %8ld %12ld\n",
+            std::printf("%8.0f %12" PRIu64 " %10" PRIu64 " %12" PRIu64 " %9" PRIu64 " %8" PRIu64 " %8" PRIu64
+                        " %13ld %8ld %12ld\n",
                         Seconds(), Sum(&Station::Images), Sum(&Station::Grabs), Sum(&Station::Events),
-                        Sum(&Station::Removals), Sum(&Station::Deeds), ResidentKiB(), CountEntries("/proc/self/task"),
-                        CountEntries("/proc/self/fd"));
+                        Sum(&Station::Removals), Sum(&Station::Deeds), Sum(&Station::Visits), ResidentKiB(),
+                        CountEntries("/proc/self/task"), CountEntries("/proc/self/fd"));
             std::fflush(stdout);
         }
         if (Sum(&Station::Images) == 0) {

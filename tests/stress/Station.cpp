@@ -19,8 +19,9 @@ constexpr std::string_view kExpectedErrors[] = {
     "No device attached.",
     "physically removed",
     "unplugged",
-    "its access mode is NA",  // A feature of a device that has just been unplugged.
-    "is not open",            // A handler has closed the device during the operation.
+    "its access mode is NA",    // A feature of a device that has just been unplugged.
+    "is not open",              // A handler has closed the device during the operation.
+    "attached another device",  // A handler has replaced the device that is being opened or started.
 };
 
 constexpr char kEventNode[] = "EventExposureEndFrameID";
@@ -57,6 +58,36 @@ void UnlessLocked(Change change) {
 
 }  // namespace
 
+/// Checks that it is alive whenever it is called, and now and then ends its own visit.
+class Station::Visitor final : public CImageEventHandler {
+public:
+    Visitor(Station& station, ECleanup cleanup) : m_station(station), m_cleanup(cleanup) {}
+    ~Visitor() override { m_alive = 0; }
+
+    ECleanup Cleanup() const { return m_cleanup; }
+
+    void OnImageGrabbed(CInstantCamera& camera, const CGrabResultPtr& result) override {
+        if (m_alive != kAlive) {
+            Fail("an image handler was called after its deregistration had returned");
+        }
+        CheckContent(result);
+        // Its own call is the only one: it may delete itself.
+        if (++m_calls % 64 == 0) {
+            if (Visitor* const self = m_station.Claim(this, m_cleanup == Cleanup_Destroy)) {
+                m_station.Dismiss(camera, self);
+            }
+        }
+    }
+
+private:
+    static constexpr uint32_t kAlive = 0x5a5a5a5a;
+
+    Station& m_station;
+    const ECleanup m_cleanup;
+    volatile uint32_t m_alive = kAlive;
+    uint32_t m_calls = 0;
+};
+
 void Fail(const std::string& reason) {
     std::fprintf(stderr, "FAILED: %s\n", reason.c_str());
     std::abort();
@@ -73,13 +104,21 @@ Station::Station(size_t number) : m_number(number) {
 Station::~Station() {
     m_camera.DestroyDevice();
     ReleaseHeld(0);
+    while (Visitor* const visitor = Claim(nullptr, false)) {
+        Dismiss(m_camera, visitor);
+    }
+    while (Visitor* const visitor = Claim(nullptr, true)) {
+        Dismiss(m_camera, visitor);
+    }
 }
 
 void Station::DoSomething(std::mt19937& random) {
     try {
         const unsigned int choice = Below(100, random);
-        if (choice < 38) {
+        if (choice < 34) {
             Retrieve(random);
+        } else if (choice < 38) {
+            Visit(random);
         } else if (choice < 58) {
             Start(random);
         } else if (choice < 70) {
@@ -163,12 +202,48 @@ void Station::ReleaseHeld(size_t keep) {
 void Station::Unplug() {
     const std::lock_guard lock(m_deviceLock);
     {
-        const std::lock_guard cameraLock(m_cameraLock.mutex);
+        const std::lock_guard cameraLock(m_cameraLock);
         UnlessLocked([&] { CCommandParameter(m_camera.GetNodeMap(), "DeviceReset").Execute(); });
     }
     m_camera.GetGrabStopWaitObject().Wait(1);
     m_camera.DestroyDevice();
     PlugIn();
+}
+
+void Station::Visit(std::mt19937& random) {
+    if (Below(2, random) == 0) {
+        const ECleanup cleanup = Below(2, random) == 0 ? Cleanup_Destroy : Cleanup_None;
+        auto* const visitor = new Visitor(*this, cleanup);
+        m_camera.RegisterImageEventHandler(visitor, RegistrationMode_Append, cleanup);
+        const std::lock_guard lock(m_visitorsLock);
+        m_visitors.push_back(visitor);
+    } else if (Visitor* const visitor = Claim(nullptr, Below(2, random) == 0)) {
+        Dismiss(m_camera, visitor);
+    }
+}
+
+Station::Visitor* Station::Claim(const Visitor* which, bool ownedByTheCamera) {
+    const std::lock_guard lock(m_visitorsLock);
+    const auto found = std::find_if(m_visitors.begin(), m_visitors.end(), [&](const Visitor* visitor) {
+        return which != nullptr ? visitor == which : (visitor->Cleanup() == Cleanup_Destroy) == ownedByTheCamera;
+    });
+    if (found == m_visitors.end()) {
+        return nullptr;
+    }
+    Visitor* const claimed = *found;
+    m_visitors.erase(found);
+    return claimed;
+}
+
+void Station::Dismiss(CInstantCamera& camera, Visitor* visitor) {
+    const ECleanup cleanup = visitor->Cleanup();
+    if (!camera.DeregisterImageEventHandler(visitor)) {
+        Fail("a visitor was not registered");
+    }
+    ++m_visits;
+    if (cleanup == Cleanup_None) {
+        delete visitor;
+    }
 }
 
 void Station::PlugIn() { m_camera.Attach(CreateEmulatedCamera(m_number)); }
@@ -206,6 +281,12 @@ void Station::ActIfPlanned(CInstantCamera& camera, Where where) {
         case kReregisterEvents:
             camera.DeregisterCameraEventHandler(this, kEventNode);
             camera.RegisterCameraEventHandler(this, kEventNode, 0, RegistrationMode_Append, Cleanup_None);
+            break;
+        case kDismissVisitor:
+            // A handler cannot wait for a visitor's call on another thread, so only one that the camera deletes.
+            if (Visitor* const visitor = Claim(nullptr, true)) {
+                Dismiss(camera, visitor);
+            }
             break;
         case kDeeds: break;
     }

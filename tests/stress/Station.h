@@ -7,8 +7,11 @@
 #include <mutex>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <kovra/Kovra.h>
+
+#include "support/RecursiveLock.h"
 
 namespace Kovra::Test {
 
@@ -29,14 +32,24 @@ public:
     uint64_t Events() const { return m_events; }
     uint64_t Removals() const { return m_removals; }
     uint64_t Deeds() const { return m_deeds; }
+    uint64_t Visits() const { return m_visits; }
 
 private:
+    class Visitor;
+
     void Start(std::mt19937& random);
     void Retrieve(std::mt19937& random);
     void Reconfigure(std::mt19937& random);
     void ReleaseHeld(size_t keep);
     void Unplug();
     void PlugIn();
+    /// Registers an image handler that comes and goes, or ends the visit of one: the camera must never call it, nor
+    /// still be running it, once its deregistration has returned here.
+    void Visit(std::mt19937& random);
+    /// Takes a visitor from the list, so that this thread alone ends its visit; null if none fits.
+    Visitor* Claim(const Visitor* which, bool ownedByTheCamera);
+    /// Deregisters \p visitor and, unless the camera owns it, deletes it.
+    void Dismiss(CInstantCamera& camera, Visitor* visitor);
 
     /// Where a handler does what the plan says, and what.
     enum Where : int { kImageGrabbed, kCameraEvent, kGrabStarted, kGrabStopped, kOpened, kPlaces };
@@ -47,6 +60,7 @@ private:
         kStopGrabbing,
         kReregisterImages,
         kReregisterEvents,
+        kDismissVisitor,
         kDeeds
     };
     void Plan(std::mt19937& random);
@@ -67,6 +81,10 @@ private:
     std::atomic<uint64_t> m_events = 0;
     std::atomic<uint64_t> m_removals = 0;
     std::atomic<uint64_t> m_deeds = 0;
+    std::atomic<uint64_t> m_visits = 0;
+    // The visitors that are registered and whose end no thread has claimed yet.
+    std::mutex m_visitorsLock;
+    std::vector<Visitor*> m_visitors;
     // Where * kDeeds + Deed, or -1. Taken by the first handler that comes to that place.
     std::atomic<int> m_plan = -1;
     std::atomic<bool> m_hasGrabLoop = false;
@@ -86,10 +104,7 @@ private:
     // One thread at a time unplugs the device, whose nodes go with it.
     std::mutex m_deviceLock;
     // The camera lock, which a thread holds to use the device's nodes while handlers may end the device's use.
-    struct : IExternalLock {
-        void Lock() override { mutex.lock(); }
-        void Unlock() override { mutex.unlock(); }
-        std::recursive_mutex mutex;
+    struct CameraLock final : RecursiveLock {
     } m_cameraLock;
     CInstantCamera m_camera;
 };

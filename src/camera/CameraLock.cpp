@@ -1,0 +1,25 @@
+// What this thread holds of the cameras' locks.
+
+#include "camera/CameraLock.h"
+
+#include <genicam/Lock.h>
+
+namespace Kovra {
+namespace {
+
+// How many camera locks this thread holds through the cameras' operations, of whichever camera.
+thread_local int t_heldCameraLocks = 0;
+
+}  // namespace
+
+void CameraLock::CountHeldByThisThread(int change) noexcept { t_heldCameraLocks += change; }
+
+bool CameraLock::MayBeAwaitedByAnotherThread() const {
+    if (t_heldCameraLocks > 0 || GenApi::CLock::IsAnyHeldByThisThread()) {
+        return true;
+    }
+    const IExternalLock* const external = m_external;
+    return external != nullptr && external->IsHeldByThisThread();
+}
+
+}  // namespace Kovra
