@@ -15,11 +15,11 @@ using GenICam::Keyword;
 
 constexpr Keyword<EAccessMode> kAccessModes[] = {{"NI", NI}, {"NA", NA}, {"WO", WO}, {"RO", RO}, {"RW", RW}};
 
-/// Hints for tools and for polling, on which no value depends. Any other unknown property is refused rather than
-/// misread.
+/// Hints for tools and for polling, vendors' data and documentation, on which no value depends. Any other unknown
+/// property is refused rather than misread.
 constexpr std::string_view kIgnoredProperties[] = {
-    "Extension",      "Visibility",   "Streamable", "DocuURL",       "IsDeprecated", "EventID",       "PollingTime",
-    "IsSelfClearing", "NumericValue", "pCastAlias", "pBlockPolling", "pError",       "CacheChunkData"};
+    "Extension",    "Visibility", "Streamable",    "DocuURL", "IsDeprecated",   "EventID",      "PollingTime",
+    "NumericValue", "pCastAlias", "pBlockPolling", "pError",  "CacheChunkData", "ExposeStatic", "IsLinear"};
 
 bool Holds(Scalar<int64_t>& condition, bool ifUnreadable) {
     return IsReadable(condition.Access()) ? condition.Read(false) != 0 : ifUnreadable;
@@ -33,8 +33,10 @@ bool BaseNode::Configure(const Property& property) {
     }
     if (property.Is("pAlias")) {
         m_alias = &property.Target(Link::Mentions);
-    } else if (property.Is("pInvalidator")) {
+    } else if (property.Is("pInvalidator") || property.Is("pSelecting")) {
         m_invalidators.push_back(&property.Target(Link::Mentions));
+    } else if (property.Is("IsSelfClearing")) {
+        m_selfClearing = property.OneOf(GenICam::kYesNo);
     } else if (property.Is("pSelected")) {
         property.Target(Link::Mentions).m_invalidators.push_back(this);
     } else {

@@ -99,6 +99,12 @@ protected:
     BaseNode* ValueSource() const { return m_valueSource; }
     /// The end of the chain of value sources.
     BaseNode& Storage();
+    /// After a write: a value that clears itself in the device must not be kept.
+    void AfterWrite() {
+        if (m_selfClearing) {
+            Storage().DropCache();
+        }
+    }
 
 private:
     friend class NodeGraph;
@@ -126,6 +132,7 @@ private:
     INode* m_alias = nullptr;
 
     bool m_accessVaries = false;
+    bool m_selfClearing = false;
     EAccessMode m_accessLimit = RW;
     Scalar<int64_t>* m_isImplemented = nullptr;
     Scalar<int64_t>* m_isAvailable = nullptr;

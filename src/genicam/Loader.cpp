@@ -38,6 +38,7 @@ constexpr GenICam::Keyword<MakeNode> kKinds[] = {
     {"FloatReg", Make<FloatRegNode>},
     {"StringReg", Make<StringRegNode>},
     {"Register", Make<RawRegisterNode>},
+    {"MaskedIntReg", Make<MaskedIntRegNode>},
     {"IntSwissKnife", Make<SwissKnifeNode>},
     {"Category", Make<CategoryNode>},
     {"Port", Make<PortNode>},
@@ -68,6 +69,7 @@ public:
         for (const auto& node : m_graph.Nodes()) {
             Configure(*node, check);
         }
+        LinkStructEntries();
         for (const auto& node : m_graph.Nodes()) {
             check.Check(*node);
             node->LinkInvalidators();
@@ -77,8 +79,8 @@ public:
     }
 
 private:
-    /// What an open element is to the description.
-    enum class Role : uint8_t { Nodes, Node, Enumeration, Property, Inner };
+    /// What an open element is to the description. A StructReg is no node: its properties are those of each entry.
+    enum class Role : uint8_t { Nodes, Node, Enumeration, Struct, Property, Inner };
 
     static constexpr uint32_t kNone = UINT32_MAX;
     // Few descriptions take less for a node; those with texts take more.
@@ -86,7 +88,7 @@ private:
 
     struct Open {
         Role role;
-        uint32_t node;  // of a node, an enumeration or a property
+        uint32_t node;  // of a node, an enumeration or a property; of a StructReg, its list in m_structs
     };
 
     /// A property in a list of those of one node, in their order.
@@ -98,6 +100,12 @@ private:
     struct PropertyList {
         uint32_t first = kNone;
         uint32_t last = kNone;
+        uint32_t shared = kNone;  // the StructReg of an entry, whose properties come first
+    };
+
+    struct Struct {
+        PropertyList properties;
+        std::vector<uint32_t> entries;
     };
 
     void StartElement(std::string_view name, std::span<const XmlAttribute> attributes) override {
@@ -111,19 +119,38 @@ private:
             case Role::Nodes:
                 if (name == "Group") {
                     m_open.push_back({Role::Nodes, kNone});
+                } else if (name == "StructReg") {
+                    m_open.push_back({Role::Struct, static_cast<uint32_t>(m_structs.size())});
+                    m_structs.emplace_back();
                 } else {
                     MakeNode(name, attributes);
                 }
                 break;
+            case Role::Struct:
+                if (name == "StructEntry") {
+                    MakeNode("MaskedIntReg", attributes, "StructEntry");
+                    m_lists[m_open.back().node].shared = parent.node;
+                    m_structs[parent.node].entries.push_back(m_open.back().node);
+                } else {
+                    AddProperty(m_structs[parent.node].properties, name, attributes);
+                    m_open.push_back({Role::Property, kNone});
+                    m_text.Begin();
+                }
+                break;
             case Role::Enumeration:
                 if (name == "EnumEntry") {
-                    AddProperty(parent.node, name, attributes);
+                    AddProperty(m_lists[parent.node], name, attributes);
                     MakeEntry(parent.node, attributes);
                     break;
                 }
                 [[fallthrough]];
             case Role::Node:
-                AddProperty(parent.node, name, attributes);
+                AddProperty(m_lists[parent.node], name, attributes);
+                // A node inside a node, such as a formula that gives part of an address, is named by the property.
+                if (GenICam::ParseKeyword(name, kKinds)) {
+                    MakeNode(name, attributes);
+                    break;
+                }
                 m_open.push_back({Role::Property, parent.node});
                 m_text.Begin();
                 break;
@@ -165,14 +192,16 @@ private:
         return name;
     }
 
-    void MakeNode(std::string_view kind, std::span<const XmlAttribute> attributes) {
+    /// \p element is the kind, unless the element stands for one.
+    void MakeNode(std::string_view kind, std::span<const XmlAttribute> attributes, std::string_view element = {}) {
         const std::optional<GenApi::MakeNode> make = GenICam::ParseKeyword(kind, kKinds);
         if (!make) {
             GENICAM_THROW(RuntimeException, "The kind %s of node '%s' in line %d is not supported.",
                           std::string(kind).c_str(), std::string(Find(attributes, "Name")).c_str(),
                           m_reader->LineOfTag());
         }
-        const BaseNode& node = Added((*make)(m_graph, m_graph.Keep(NameOf(kind, attributes))));
+        const BaseNode& node =
+            Added((*make)(m_graph, m_graph.Keep(NameOf(element.empty() ? kind : element, attributes))));
         m_open.push_back({kind == "Enumeration" ? Role::Enumeration : Role::Node, static_cast<uint32_t>(node.Index())});
     }
 
@@ -195,10 +224,9 @@ private:
         return node;
     }
 
-    void AddProperty(uint32_t node, std::string_view name, std::span<const XmlAttribute> attributes) {
+    void AddProperty(PropertyList& list, std::string_view name, std::span<const XmlAttribute> attributes) {
         const auto index = static_cast<uint32_t>(m_properties.size());
-        m_properties.push_back({{name, {}, KeepAttributes(attributes)}});
-        PropertyList& list = m_lists[node];
+        m_properties.push_back({{name, {}, KeepAttributes(attributes), m_reader->LineOfTag()}});
         (list.first == kNone ? list.first : m_properties[list.last].next) = index;
         list.last = index;
     }
@@ -225,11 +253,32 @@ private:
         return {copy, text.copy(copy, text.size())};
     }
 
+    /// The entries of a StructReg share its register: a write of one changes them all.
+    void LinkStructEntries() {
+        for (const Struct& shared : m_structs) {
+            for (const uint32_t entry : shared.entries) {
+                for (const uint32_t other : shared.entries) {
+                    if (other != entry) {
+                        m_graph.Nodes()[entry]->AddDependant(*m_graph.Nodes()[other]);
+                    }
+                }
+            }
+        }
+    }
+
     void Configure(BaseNode& node, ReferenceCheck& check) {
-        for (uint32_t i = m_lists[node.Index()].first; i != kNone; i = m_properties[i].next) {
+        const PropertyList& list = m_lists[node.Index()];
+        if (list.shared != kNone) {
+            Configure(node, m_structs[list.shared].properties, check);
+        }
+        Configure(node, list, check);
+    }
+
+    void Configure(BaseNode& node, const PropertyList& list, ReferenceCheck& check) {
+        for (uint32_t i = list.first; i != kNone; i = m_properties[i].next) {
             const Property property(m_properties[i].element, node, check);
             if (!node.Configure(property)) {
-                node.Refuse("its property %s is not supported", property.Name());
+                node.Refuse("its property %s in line %d is not supported", property.Name(), property.Line());
             }
         }
     }
@@ -239,6 +288,7 @@ private:
     bool m_sawRoot = false;
     std::vector<Open> m_open;
     std::vector<PropertyList> m_lists;  // one for each node
+    std::vector<Struct> m_structs;
     std::vector<Kept> m_properties;
     std::pmr::monotonic_buffer_resource m_store;  // the texts and attributes of the properties
     ElementText m_text;

@@ -121,6 +121,7 @@ void NumberNode<T, Interface>::Write(T value, bool verify) {
         Check(value);
     }
     Store(value, verify);
+    this->AfterWrite();
 }
 
 template <class T, class Interface>
@@ -267,6 +268,55 @@ std::string_view NumberNode<T, Interface>::Unit() const {
 
 template class NumberNode<int64_t, IInteger>;
 template class NumberNode<double, IFloat>;
+
+template <class Base, class T>
+bool PlainNumber<Base, T>::Configure(const Property& property) {
+    return ConfigureIndexed(property) || WithValue<Base, T>::Configure(property);
+}
+
+template <class Base, class T>
+bool PlainNumber<Base, T>::ConfigureIndexed(const Property& property) {
+    if (property.Is("pIndex")) {
+        m_index = &property.TargetOfKind<Scalar<int64_t>>(Link::Needs);
+        this->AddInput(*m_index);
+        return true;
+    }
+    if (property.Is("ValueIndexed") || property.Is("pValueIndexed")) {
+        Indexed indexed{property.template AttributeAs<int64_t>("Index"), {}};
+        indexed.value.Configure(property, "ValueIndexed", Link::Needs);
+        m_indexed.push_back(indexed);
+        return true;
+    }
+    // The default is the value of an index that no entry names.
+    return this->m_value.Configure(property, "ValueDefault", Link::Needs);
+}
+
+template <class Base, class T>
+Operand<T>& PlainNumber<Base, T>::Chosen(bool ignoreCache) {
+    if (m_index == nullptr) {
+        return this->m_value;
+    }
+    const int64_t index = m_index->Read(ignoreCache);
+    const auto found = std::ranges::find(m_indexed, index, &Indexed::index);
+    return found != m_indexed.end() ? found->value : this->m_value;
+}
+
+template <class Base, class T>
+bool PlainNumber<Base, T>::IsCached() const {
+    if (m_index == nullptr) {
+        return WithValue<Base, T>::IsCached();
+    }
+    // Telling which value is chosen must not go to a port either.
+    return m_index->IsCached() &&
+           std::ranges::all_of(m_indexed,
+                               [](const Indexed& indexed) {
+                                   return indexed.value.Node() == nullptr || indexed.value.Node()->IsCached();
+                               }) &&
+           (this->m_value.Node() == nullptr || this->m_value.Node()->IsCached());
+}
+
+template class PlainNumber<IntegerNode, int64_t>;
+template class PlainNumber<FloatNode, double>;
 
 gcstring IntegerNode::ToString(bool verify, bool ignoreCache) {
     const ERepresentation representation = GetRepresentation();

@@ -25,6 +25,7 @@ struct PropertyElement {
     std::string_view name;  ///< followed by a zero
     std::string_view text;  ///< that with which the element's content begins
     std::span<const XmlAttribute> attributes;
+    int line = 0;  ///< of the element's start tag
 };
 
 /// One child element in the description of a node. Each conversion refuses the description if the text does not fit.
@@ -37,12 +38,21 @@ public:
     /// Whether this is the form that gives \p name by reference: "pMin" for "Min".
     bool RefersFor(std::string_view name) const { return m_name.starts_with('p') && m_name.substr(1) == name; }
     const char* Name() const { return m_name.data(); }
+    int Line() const { return m_element.line; }
 
     std::string_view RawText() const { return m_element.text; }
     std::string_view Text() const { return GenICam::Trim(RawText()); }
     /// These two live as long as the node.
     std::string_view KeptText() const { return m_owner.Graph().Keep(Text()); }
     std::string_view KeptAttribute(const char* name) const;
+    /// Null where the element has no such attribute.
+    const std::string_view* Attribute(std::string_view name) const;
+
+    /// The number that the attribute \p name gives. Refuses the description where it is missing or no number.
+    template <class Number>
+    Number AttributeAs(const char* name) const {
+        return Checked(GenICam::ParseNumber<Number>(RequiredAttribute(name)));
+    }
 
     template <class Value>
     Value Checked(const std::optional<Value>& parsed) const {
@@ -63,11 +73,18 @@ public:
     }
 
     /// The node that the text names, now linked to the owner.
-    BaseNode& Target(Link link) const;
+    BaseNode& Target(Link link) const { return TargetNamed(Text(), link); }
+    /// The node named \p name, in the text or in an attribute, now linked to the owner.
+    BaseNode& TargetNamed(std::string_view name, Link link) const;
 
     template <class Kind>
     Kind& TargetOfKind(Link link) const {
-        auto* const target = dynamic_cast<Kind*>(&Target(link));
+        return TargetOfKind<Kind>(Text(), link);
+    }
+
+    template <class Kind>
+    Kind& TargetOfKind(std::string_view name, Link link) const {
+        auto* const target = dynamic_cast<Kind*>(&TargetNamed(name, link));
         if (target == nullptr) {
             RefuseKind();
         }
@@ -78,6 +95,8 @@ public:
     [[noreturn]] void RefuseText(const char* reason) const;
 
 private:
+    std::string_view RequiredAttribute(const char* name) const;
+
     const PropertyElement& m_element;
     std::string_view m_name;
     BaseNode& m_owner;

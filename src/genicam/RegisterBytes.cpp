@@ -11,6 +11,11 @@ bool RegisterBytes::Configure(const Property& property) {
         m_constantAddress += static_cast<uint64_t>(property.As<int64_t>());
     } else if (property.Is("pAddress")) {
         m_addressNodes.push_back(&property.TargetOfKind<Scalar<int64_t>>(Link::Needs));
+    } else if (property.Is("IntSwissKnife")) {
+        // A formula inside the register, which the loader has made a node of its own.
+        m_addressNodes.push_back(&property.TargetOfKind<Scalar<int64_t>>(property.KeptAttribute("Name"), Link::Needs));
+    } else if (property.Is("pIndex")) {
+        AddIndex(property);
     } else if (property.Is("pPort")) {
         m_port = &property.TargetOfKind<PortNode>(Link::Needs);
     } else if (property.Is("AccessMode")) {
@@ -23,11 +28,32 @@ bool RegisterBytes::Configure(const Property& property) {
     return true;
 }
 
-std::vector<BaseNode*> RegisterBytes::Complete(const BaseNode& owner) const {
+void RegisterBytes::AddIndex(const Property& property) {
+    Index index{&property.TargetOfKind<Scalar<int64_t>>(Link::Needs), {}, true};
+    if (const std::string_view* const node = property.Attribute("pOffset")) {
+        index.offset = Operand(property.TargetOfKind<Scalar<int64_t>>(*node, Link::Needs));
+    } else if (property.Attribute("Offset") != nullptr) {
+        index.offset = Operand(property.AttributeAs<int64_t>("Offset"));
+    } else {
+        index.offsetGiven = false;
+    }
+    m_indexes.push_back(index);
+}
+
+std::vector<BaseNode*> RegisterBytes::Complete(const BaseNode& owner) {
     if (m_port == nullptr || !m_length.IsGiven()) {
         owner.Refuse("it has no %s", m_port == nullptr ? "pPort" : "Length");
     }
     std::vector<BaseNode*> inputs(m_addressNodes.begin(), m_addressNodes.end());
+    for (Index& index : m_indexes) {
+        inputs.push_back(index.index);
+        if (!index.offsetGiven) {
+            index.offset = m_length;
+        }
+        if (index.offset.Node() != nullptr) {
+            inputs.push_back(index.offset.Node());
+        }
+    }
     if (m_length.Node() != nullptr) {
         inputs.push_back(m_length.Node());
     }
@@ -35,9 +61,13 @@ std::vector<BaseNode*> RegisterBytes::Complete(const BaseNode& owner) const {
 }
 
 int64_t RegisterBytes::Address() const {
+    // Unsigned, so that an address wraps around rather than overflows.
     uint64_t address = m_constantAddress;
     for (Scalar<int64_t>* node : m_addressNodes) {
         address += static_cast<uint64_t>(node->Read(false));
+    }
+    for (const Index& index : m_indexes) {
+        address += static_cast<uint64_t>(index.index->Read(false)) * static_cast<uint64_t>(index.offset.Read());
     }
     return static_cast<int64_t>(address);
 }

@@ -18,9 +18,12 @@ public:
     /// Takes the properties that all registers have.
     bool Configure(const Property& property);
     /// Refuses a register without a port or a length. Returns the nodes that give its address and length.
-    std::vector<BaseNode*> Complete(const BaseNode& owner) const;
+    std::vector<BaseNode*> Complete(const BaseNode& owner);
 
     EAccessMode Access() const { return Combine(m_declaredAccess, m_port->Access()); }
+    /// What the description says, whatever the port allows now.
+    EAccessMode DeclaredAccess() const { return m_declaredAccess; }
+    bool SwapsEndianess() const { return m_port->SwapsEndianess(); }
     int64_t Address() const;
     /// Not checked.
     const Operand<int64_t>& Length() const { return m_length; }
@@ -37,11 +40,20 @@ private:
     // InTransfer lets a port invalidate the very register that it is serving.
     enum class CacheState { Empty, InTransfer, Valid };
 
+    /// A pIndex: the address moves by the index times the offset, which is the length unless given.
+    struct Index {
+        Scalar<int64_t>* index;
+        Operand<int64_t> offset;
+        bool offsetGiven;
+    };
+
+    void AddIndex(const Property& property);
     void EndTransfer(int64_t address, std::string_view bytes, bool cacheable);
 
     PortNode* m_port = nullptr;
     uint64_t m_constantAddress = 0;
     std::vector<Scalar<int64_t>*> m_addressNodes;  // added to the constant
+    std::vector<Index> m_indexes;
     Operand<int64_t> m_length;
     EAccessMode m_declaredAccess = RO;
     Caching m_caching = Caching::WriteThrough;

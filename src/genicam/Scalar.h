@@ -41,6 +41,7 @@ class Operand {
 public:
     Operand() = default;
     explicit Operand(T constant) : m_constant(constant) {}
+    explicit Operand(Scalar<T>& node) : m_node(&node), m_given(true) {}
 
     /// Takes \p property if it gives \p name, as a constant or by reference.
     bool Configure(const Property& property, std::string_view name, Link link) {
@@ -119,13 +120,18 @@ private:
     bool m_given = false;
 };
 
-/// Adds to \p Base the value that a description gives as Value or pValue.
+/// Adds to \p Base the value that a description gives as Value or pValue, and the nodes that each write copies the
+/// value into (pValueCopy).
 template <class Base, class T = int64_t>
 class WithValue : public Base {
 public:
     using Base::Base;
 
     bool Configure(const Property& property) override {
+        if (property.Is("pValueCopy")) {
+            m_copies.emplace_back().Configure(property, "ValueCopy", Link::Mentions);
+            return true;
+        }
         if (!m_value.Configure(property, "Value", Link::Needs)) {
             return Base::Configure(property);
         }
@@ -136,7 +142,19 @@ public:
     }
 
 protected:
+    /// Writes \p value into \p target, which is m_value or takes its place, and into the copies.
+    void Assign(Operand<T>& target, T value, bool verify) {
+        target.Write(*this, value, verify);
+        for (Operand<T>& copy : m_copies) {
+            copy.Write(*this, value, verify);
+        }
+        this->AfterWrite();
+    }
+
     Operand<T> m_value;
+
+private:
+    std::pmr::vector<Operand<T>> m_copies{&this->Graph().Arena()};
 };
 
 }  // namespace GenApi
