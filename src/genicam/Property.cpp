@@ -34,7 +34,8 @@ BaseNode& Property::TargetNamed(std::string_view name, Link link) const {
             target->AddDependant(m_owner);
             break;
         case Link::Watches: target->AddDependant(m_owner); break;
-        case Link::Contains: m_check.Note(m_owner, *target, false); break;
+        case Link::Contains:
+        case Link::Writes: m_check.Note(m_owner, *target, false); break;
         case Link::Mentions: break;
     }
     return *target;

@@ -17,6 +17,7 @@ enum class Link {
     Needs,     ///< its value or access mode is worked out from the target
     Watches,   ///< it counts as changed when the target changes; this may go round in a circle, as limits often do
     Contains,  ///< the target stands under it in the feature tree
+    Writes,    ///< writing it writes the target too
     Mentions,  ///< no more than that
 };
 

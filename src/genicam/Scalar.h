@@ -129,7 +129,7 @@ public:
 
     bool Configure(const Property& property) override {
         if (property.Is("pValueCopy")) {
-            m_copies.emplace_back().Configure(property, "ValueCopy", Link::Mentions);
+            m_copies.emplace_back().Configure(property, "ValueCopy", Link::Writes);
             return true;
         }
         if (!m_value.Configure(property, "Value", Link::Needs)) {

@@ -319,6 +319,8 @@ TEST(Loader, RefusesWhatNobodyDefinesByNameAndLine) {
         {"<Integer Name='N'><pIndex>Sel</pIndex><ValueIndexed Index='one'>1</ValueIndexed></Integer>",
          "is not a valid value"},
         {IndexedReg("0", "<pIndex pOffset='Gone'>Sel</pIndex>"), "its pIndex 'Gone' names no node"},
+        {"<Integer Name='N'><pValueCopy>M</pValueCopy></Integer><Integer Name='M'><pValue>N</pValue></Integer>",
+         "reference cycle"},
         {"<Port Name='N'><SwapEndianess>Maybe</SwapEndianess></Port>",
          "its SwapEndianess 'Maybe' is not a valid value (in line 3)"},
     };
