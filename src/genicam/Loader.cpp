@@ -146,8 +146,8 @@ private:
                 [[fallthrough]];
             case Role::Node:
                 AddProperty(m_lists[parent.node], name, attributes);
-                // A node inside a node, such as a formula that gives part of an address, is named by the property.
-                if (GenICam::ParseKeyword(name, kKinds)) {
+                // A formula that gives part of a register's address is a node of its own, named by the property.
+                if (name == "IntSwissKnife") {
                     MakeNode(name, attributes);
                     break;
                 }
