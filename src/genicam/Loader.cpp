@@ -253,15 +253,13 @@ private:
         return {copy, text.copy(copy, text.size())};
     }
 
-    /// The entries of a StructReg share its register: a write of one changes them all.
+    /// The entries of a StructReg share its register: a write of one changes them all. A ring of links reaches them
+    /// all as well, as a change spreads along every link, and grows with their number alone.
     void LinkStructEntries() {
         for (const Struct& shared : m_structs) {
-            for (const uint32_t entry : shared.entries) {
-                for (const uint32_t other : shared.entries) {
-                    if (other != entry) {
-                        m_graph.Nodes()[entry]->AddDependant(*m_graph.Nodes()[other]);
-                    }
-                }
+            const std::vector<uint32_t>& entries = shared.entries;
+            for (size_t i = 0; entries.size() > 1 && i < entries.size(); ++i) {
+                m_graph.Nodes()[entries[i]]->AddDependant(*m_graph.Nodes()[entries[(i + 1) % entries.size()]]);
             }
         }
     }

@@ -17,13 +17,15 @@ constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
 const std::string kBig = "<Endianess>BigEndian</Endianess>";
 const std::string kSigned = "<Sign>Signed</Sign>";
 
-/// A StructReg of 2 big-endian bytes at address 0: N in bits 4 to 7 of the first byte, signed; Other in the lowest bit.
+/// A StructReg of 2 big-endian bytes at address 0: N in bits 4 to 7 of the first byte, signed; Other and Third in the
+/// lowest two bits.
 const std::string kStruct = R"(
     <StructReg Comment="Two fields">
         <Address>0</Address><Length>2</Length><AccessMode>RW</AccessMode><pPort>Device</pPort>
         <StructEntry Name="N"><LSB>7</LSB><MSB>4</MSB><Sign>Signed</Sign></StructEntry>
         <pInvalidator>Cause</pInvalidator>
         <StructEntry Name="Other"><Bit>15</Bit></StructEntry>
+        <StructEntry Name="Third"><Bit>14</Bit></StructEntry>
         <Endianess>BigEndian</Endianess>
     </StructReg>)";
 
