@@ -41,8 +41,9 @@ void RegisterBytes::AddIndex(const Property& property) {
 }
 
 std::vector<BaseNode*> RegisterBytes::Complete(const BaseNode& owner) {
-    if (m_port == nullptr || !m_length.IsGiven()) {
-        owner.Refuse("it has no %s", m_port == nullptr ? "pPort" : "Length");
+    m_owner = &owner;
+    if (!m_length.IsGiven()) {
+        owner.Refuse("it has no Length");
     }
     std::vector<BaseNode*> inputs(m_addressNodes.begin(), m_addressNodes.end());
     for (Index& index : m_indexes) {
@@ -72,6 +73,13 @@ int64_t RegisterBytes::Address() const {
     return static_cast<int64_t>(address);
 }
 
+PortNode& RegisterBytes::Port() const {
+    if (m_port == nullptr) {
+        GENICAM_THROW(AccessException, "Register '%s' names no port.", m_owner->Name());
+    }
+    return *m_port;
+}
+
 std::string RegisterBytes::Read(size_t count, size_t wholeLength, bool ignoreCache) {
     // An address or length that comes from an uncached register changes unannounced.
     const int64_t address = Address();
@@ -80,7 +88,7 @@ std::string RegisterBytes::Read(size_t count, size_t wholeLength, bool ignoreCac
     }
     std::string bytes(count, '\0');
     m_state = CacheState::InTransfer;
-    m_port->ReadBytes(bytes.data(), address, std::ssize(bytes));
+    Port().ReadBytes(bytes.data(), address, std::ssize(bytes));
     EndTransfer(address, bytes, count == wholeLength && m_caching != Caching::None);
     return bytes;
 }
@@ -88,7 +96,7 @@ std::string RegisterBytes::Read(size_t count, size_t wholeLength, bool ignoreCac
 void RegisterBytes::Write(std::string_view bytes, size_t wholeLength) {
     const int64_t address = Address();
     m_state = CacheState::InTransfer;
-    m_port->WriteBytes(bytes.data(), address, std::ssize(bytes));
+    Port().WriteBytes(bytes.data(), address, std::ssize(bytes));
     EndTransfer(address, bytes, bytes.size() == wholeLength && m_caching == Caching::WriteThrough);
 }
 

@@ -17,13 +17,14 @@ public:
 
     /// Takes the properties that all registers have.
     bool Configure(const Property& property);
-    /// Refuses a register without a port or a length. Returns the nodes that give its address and length.
+    /// Refuses a register without a length. Returns the nodes that give its address and length.
     std::vector<BaseNode*> Complete(const BaseNode& owner);
 
-    EAccessMode Access() const { return Combine(m_declaredAccess, m_port->Access()); }
+    /// A register that names no port cannot be reached: it is not implemented.
+    EAccessMode Access() const { return m_port != nullptr ? Combine(m_declaredAccess, m_port->Access()) : NI; }
     /// What the description says, whatever the port allows now.
     EAccessMode DeclaredAccess() const { return m_declaredAccess; }
-    bool SwapsEndianess() const { return m_port->SwapsEndianess(); }
+    bool SwapsEndianess() const { return m_port != nullptr && m_port->SwapsEndianess(); }
     int64_t Address() const;
     /// Not checked.
     const Operand<int64_t>& Length() const { return m_length; }
@@ -48,8 +49,11 @@ private:
     };
 
     void AddIndex(const Property& property);
+    /// \throws AccessException where the register names no port, for a node that reads it without asking.
+    PortNode& Port() const;
     void EndTransfer(int64_t address, std::string_view bytes, bool cacheable);
 
+    const BaseNode* m_owner = nullptr;
     PortNode* m_port = nullptr;
     uint64_t m_constantAddress = 0;
     std::vector<Scalar<int64_t>*> m_addressNodes;  // added to the constant

@@ -152,7 +152,7 @@ TEST(Loader, FaultyNodesAreRefusedByName) {
          "'A' is used twice"},
         {"<String Name='N'><Value>" + std::string(65'537, 'x') + "</Value></String>",
          "'N' of the description is faulty: its Value has more than 65536 bytes"},
-        {"<IntReg Name='N'><Length>4</Length></IntReg>", "has no pPort"},
+        {"<IntReg Name='N'><pPort>Device</pPort></IntReg>", "has no Length"},
         {Reg("IntReg", "N", 9), "'N' cannot have a length of 9"},
         {Reg("FloatReg", "N", 2), "'N' cannot have a length of 2"},
         {Reg("StringReg", "N", -1), "'N' cannot have a length of -1"},
