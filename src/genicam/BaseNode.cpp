@@ -21,8 +21,17 @@ constexpr std::string_view kIgnoredProperties[] = {
     "Extension",    "Visibility", "Streamable",    "DocuURL", "IsDeprecated",   "EventID",      "PollingTime",
     "NumericValue", "pCastAlias", "pBlockPolling", "pError",  "CacheChunkData", "ExposeStatic", "IsLinear"};
 
-bool Holds(Scalar<int64_t>& condition, bool ifUnreadable) {
-    return IsReadable(condition.Access()) ? condition.Read(false) != 0 : ifUnreadable;
+template <class Condition>
+bool IsGiven(const Condition& condition) {
+    return condition.integer != nullptr || condition.real != nullptr;
+}
+
+template <class Condition>
+bool Holds(const Condition& condition, bool ifUnreadable) {
+    if (condition.integer != nullptr) {
+        return IsReadable(condition.integer->Access()) ? condition.integer->Read(false) != 0 : ifUnreadable;
+    }
+    return IsReadable(condition.real->Access()) ? condition.real->Read(false) != 0.0 : ifUnreadable;
 }
 
 }  // namespace
@@ -63,12 +72,17 @@ bool BaseNode::ConfigureAccess(const Property& property) {
         LimitAccess(property.OneOf(kAccessModes));
         return true;
     }
-    Scalar<int64_t>** const condition = property.Is("pIsImplemented") ? &m_isImplemented
-                                        : property.Is("pIsAvailable") ? &m_isAvailable
-                                        : property.Is("pIsLocked")    ? &m_isLocked
-                                                                      : nullptr;
+    Condition* const condition = property.Is("pIsImplemented") ? &m_isImplemented
+                                 : property.Is("pIsAvailable") ? &m_isAvailable
+                                 : property.Is("pIsLocked")    ? &m_isLocked
+                                                               : nullptr;
     if (condition != nullptr) {
-        *condition = &property.TargetOfKind<Scalar<int64_t>>(Link::Needs);
+        BaseNode& target = property.Target(Link::Needs);
+        condition->integer = dynamic_cast<Scalar<int64_t>*>(&target);
+        condition->real = condition->integer == nullptr ? dynamic_cast<Scalar<double>*>(&target) : nullptr;
+        if (!IsGiven(*condition)) {
+            property.RefuseKind();
+        }
         m_accessVaries = true;
     }
     return condition != nullptr;
@@ -114,7 +128,7 @@ EAccessMode BaseNode::GetAccessMode() const {
 }
 
 EAccessMode BaseNode::WorkOutAccess() const {
-    if (m_isImplemented != nullptr && !Holds(*m_isImplemented, false)) {
+    if (IsGiven(m_isImplemented) && !Holds(m_isImplemented, false)) {
         return NI;
     }
     const EAccessMode mode =
@@ -122,7 +136,7 @@ EAccessMode BaseNode::WorkOutAccess() const {
     if (!IsAvailable(mode)) {
         return mode;
     }
-    if (m_isAvailable != nullptr && !Holds(*m_isAvailable, false)) {
+    if (IsGiven(m_isAvailable) && !Holds(m_isAvailable, false)) {
         return NA;
     }
     for (const BaseNode* input : m_inputs) {
@@ -130,7 +144,7 @@ EAccessMode BaseNode::WorkOutAccess() const {
             return NA;
         }
     }
-    return m_isLocked != nullptr && IsWritable(mode) && Holds(*m_isLocked, true) ? Combine(mode, RO) : mode;
+    return IsGiven(m_isLocked) && IsWritable(mode) && Holds(m_isLocked, true) ? Combine(mode, RO) : mode;
 }
 
 void BaseNode::RefuseAccess(EAccessMode mode, const char* what) const {

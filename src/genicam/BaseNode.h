@@ -134,9 +134,15 @@ private:
     bool m_accessVaries = false;
     bool m_selfClearing = false;
     EAccessMode m_accessLimit = RW;
-    Scalar<int64_t>* m_isImplemented = nullptr;
-    Scalar<int64_t>* m_isAvailable = nullptr;
-    Scalar<int64_t>* m_isLocked = nullptr;
+    /// A node whose value, where it is readable and not 0, makes a condition on the access mode hold.
+    struct Condition {
+        Scalar<int64_t>* integer = nullptr;
+        Scalar<double>* real = nullptr;  // only where a description gives a float
+    };
+
+    Condition m_isImplemented;
+    Condition m_isAvailable;
+    Condition m_isLocked;
     BaseNode* m_valueSource = nullptr;
     // Only loading adds to these three.
     std::pmr::vector<BaseNode*> m_inputs;

@@ -9,6 +9,8 @@ TEST(Access, FollowsConditionsSourcesAndThePort) {
         <Boolean Name="Yes"><Value>true</Value></Boolean>
         <Integer Name="Hidden"><ImposedAccessMode>WO</ImposedAccessMode><Value>1</Value></Integer>
         <IntSwissKnife Name="Formula"><Formula>1</Formula></IntSwissKnife>
+        <Float Name="Half"><Value>0.5</Value></Float>
+        <Float Name="Zero"><Value>0</Value></Float>
         <IntSwissKnife Name="Blind"><pVariable Name="H">Hidden</pVariable><Formula>H</Formula></IntSwissKnife>)";
     const struct {
         std::string body;
@@ -20,6 +22,8 @@ TEST(Access, FollowsConditionsSourcesAndThePort) {
         {"<pIsAvailable>Hidden</pIsAvailable>", RW, NA},
         {"<pIsLocked>Yes</pIsLocked>", RW, RO},
         {"<pIsLocked>Hidden</pIsLocked>", RW, RO},
+        {"<pIsLocked>Half</pIsLocked>", RW, RO},
+        {"<pIsAvailable>Zero</pIsAvailable>", RW, NA},
         {"<pIsLocked>Yes</pIsLocked><pValue>Hidden</pValue>", RW, NA},
         {"<ImposedAccessMode>RO</ImposedAccessMode>", RW, RO},
         {"<ImposedAccessMode>RW</ImposedAccessMode><pValue>Formula</pValue>", RW, RO},
