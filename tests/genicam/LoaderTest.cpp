@@ -75,7 +75,7 @@ TEST(Loader, TakesPropertiesOnWhichNoValueDependsAndLinksNoneOfThem) {
 
 TEST(Loader, APropertysTextIsThatWithWhichItsContentBegins) {
     const std::pair<const char*, const char*> cases[] = {
-        {" a&lt;b ", " a<b "},        {"   ", ""},       {"  <!-- c -->ab", "ab"}, {"ab<!-- c -->cd", "ab"},
+        {" a&lt;b ", " a<b "},        {"   ", ""},       {"  <!-- c -->ab", "ab"}, {"ab<!-- c -->cd", "abcd"},
         {" <![CDATA[<x>]]>y", "<x>"}, {"<x>a</x>b", ""},
     };
     for (const auto& [content, text] : cases) {
