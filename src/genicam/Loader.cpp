@@ -133,8 +133,7 @@ private:
                     m_structs[parent.node].entries.push_back(m_open.back().node);
                 } else {
                     AddProperty(m_structs[parent.node].properties, name, attributes);
-                    m_open.push_back({Role::Property, kNone});
-                    m_text.Begin();
+                    OpenProperty(name, attributes, kNone);
                 }
                 break;
             case Role::Enumeration:
@@ -146,13 +145,7 @@ private:
                 [[fallthrough]];
             case Role::Node:
                 AddProperty(m_lists[parent.node], name, attributes);
-                // A formula that gives part of a register's address is a node of its own, named by the property.
-                if (name == "IntSwissKnife") {
-                    MakeNode(name, attributes);
-                    break;
-                }
-                m_open.push_back({Role::Property, parent.node});
-                m_text.Begin();
+                OpenProperty(name, attributes, parent.node);
                 break;
             case Role::Property:
             case Role::Inner: m_open.push_back({Role::Inner, kNone}); break;
@@ -177,6 +170,16 @@ private:
             RefuseRoot();
         }
         m_open.push_back({Role::Nodes, kNone});
+    }
+
+    void OpenProperty(std::string_view name, std::span<const XmlAttribute> attributes, uint32_t node) {
+        // A formula that gives part of a register's address is a node of its own, named by the property.
+        if (name == "IntSwissKnife") {
+            MakeNode(name, attributes);
+            return;
+        }
+        m_open.push_back({Role::Property, node});
+        m_text.Begin();
     }
 
     [[noreturn]] static void RefuseRoot() {

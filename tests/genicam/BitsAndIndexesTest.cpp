@@ -89,6 +89,12 @@ TEST(BitsAndIndexes, ReadTheirBitsAndPlaces) {
                     "</IntSwissKnife>"),
          {{7, 9}},
          "9"},
+        {"a formula inside a struct",
+         "<StructReg Comment='c'><IntSwissKnife Name='Part'><pVariable Name='S'>Sel</pVariable><Formula>S + 1"
+         "</Formula></IntSwissKnife><Length>1</Length><AccessMode>RO</AccessMode><pPort>Device</pPort>"
+         "<StructEntry Name='N'><LSB>0</LSB><MSB>7</MSB></StructEntry></StructReg>",
+         {{4, 200}},
+         "200"},
         {"an indexed integer", kIndexedInteger, {{0, 42}}, "42"},
         {"an indexed integer's default",
          "<Integer Name='N'><pIndex>Sel</pIndex><ValueIndexed Index='1'>10"
