@@ -14,7 +14,7 @@ const std::string_view* Property::Attribute(std::string_view name) const {
 std::string_view Property::RequiredAttribute(const char* name) const {
     const std::string_view* const value = Attribute(name);
     if (value == nullptr) {
-        m_owner.Refuse("its %s in line %d has no %s", Name(), Line(), name);
+        m_owner.Refuse("its %s has no %s (in line %d)", Name(), name, Line());
     }
     return *value;
 }

@@ -323,7 +323,7 @@ TEST(Loader, RefusesWhatNobodyDefinesByNameAndLine) {
         {Masked(4, "<Bit>0</Bit><Sign>Both</Sign>"), "its Sign 'Both' is not a valid value (in line 3)"},
         {"<Integer Name='N'>\n<pIndex>Gone</pIndex></Integer>", "its pIndex 'Gone' names no node (in line 4)"},
         {"<Integer Name='N'><pIndex>Sel</pIndex><ValueIndexed>1</ValueIndexed></Integer>",
-         "its ValueIndexed in line 3 has no Index"},
+         "its ValueIndexed has no Index (in line 3)"},
         {"<Integer Name='N'><pIndex>Sel</pIndex><ValueIndexed Index='one'>1</ValueIndexed></Integer>",
          "is not a valid value"},
         {IndexedReg("0", "<pIndex pOffset='Gone'>Sel</pIndex>"), "its pIndex 'Gone' names no node"},
