@@ -51,11 +51,12 @@ std::string_view Find(std::span<const XmlAttribute> attributes, std::string_view
 
 /// Makes each node as its element begins and sets its properties aside. Only once all nodes exist does it
 /// configure any, so that a reference may point forwards.
-class Loader final : public XmlHandler {
+class Loader final : public XmlHandler, ElementLines {
 public:
     explicit Loader(NodeGraph& graph) : m_graph(graph) {}
 
     void Load(std::string_view xml) {
+        m_xml = xml;
         m_graph.Reserve(xml.size() / kBytesPerNode);
         m_lists.reserve(xml.size() / kBytesPerNode);
         m_properties.reserve(xml.size() / (kBytesPerNode / 2));
@@ -109,6 +110,7 @@ private:
     };
 
     void StartElement(std::string_view name, std::span<const XmlAttribute> attributes) override {
+        ++m_elementCount;
         if (m_open.empty()) {
             EnterRoot(name);
             return;
@@ -229,7 +231,7 @@ private:
 
     void AddProperty(PropertyList& list, std::string_view name, std::span<const XmlAttribute> attributes) {
         const auto index = static_cast<uint32_t>(m_properties.size());
-        m_properties.push_back({{name, {}, KeepAttributes(attributes), m_reader->LineOfTag()}});
+        m_properties.push_back({{name, {}, KeepAttributes(attributes), m_elementCount - 1}});
         (list.first == kNone ? list.first : m_properties[list.last].next) = index;
         list.last = index;
     }
@@ -277,14 +279,46 @@ private:
 
     void Configure(BaseNode& node, const PropertyList& list, ReferenceCheck& check) {
         for (uint32_t i = list.first; i != kNone; i = m_properties[i].next) {
-            const Property property(m_properties[i].element, node, check);
+            const Property property(m_properties[i].element, node, check, *this);
             if (!node.Configure(property)) {
                 node.Refuse("its property %s in line %d is not supported", property.Name(), property.Line());
             }
         }
     }
 
+    /// Reads the description once more: the lines of all elements would cost every load a good part of its time.
+    int LineOf(uint32_t ordinal) const override {
+        class Finder final : public XmlHandler {
+        public:
+            Finder(const XmlReader& reader, uint32_t ordinal) : m_reader(reader), m_ordinal(ordinal) {}
+
+            void StartElement(std::string_view, std::span<const XmlAttribute>) override {
+                if (m_count++ == m_ordinal) {
+                    line = m_reader.LineOfTag();
+                }
+            }
+            void EndElement() override {}
+            void Text(std::string_view) override {}
+            void CData(std::string_view) override {}
+            void Comment() override {}
+            void Instruction() override {}
+
+            int line = 0;
+
+        private:
+            const XmlReader& m_reader;
+            uint32_t m_ordinal;
+            uint32_t m_count = 0;
+        };
+        XmlReader reader;
+        Finder finder(reader, ordinal);
+        reader.Read(m_xml, finder);
+        return finder.line;
+    }
+
     NodeGraph& m_graph;
+    std::string_view m_xml;
+    uint32_t m_elementCount = 0;
     const XmlReader* m_reader = nullptr;  // during the parse
     bool m_sawRoot = false;
     std::vector<Open> m_open;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -21,25 +22,35 @@ enum class Link {
     Mentions,  ///< no more than that
 };
 
+/// Tells where an element of the description stands, which only a refusal needs to know.
+class ElementLines {
+public:
+    /// The line of the start tag of the description's element \p ordinal, counted from 0 in the document's order.
+    virtual int LineOf(uint32_t ordinal) const = 0;
+
+protected:
+    ~ElementLines() = default;
+};
+
 /// What the description holds in one child element of a node, kept until the nodes are configured.
 struct PropertyElement {
     std::string_view name;  ///< followed by a zero
     std::string_view text;  ///< that with which the element's content begins
     std::span<const XmlAttribute> attributes;
-    int line = 0;  ///< of the element's start tag
+    uint32_t ordinal = 0;  ///< of the element, for ElementLines
 };
 
 /// One child element in the description of a node. Each conversion refuses the description if the text does not fit.
 class Property {
 public:
-    Property(const PropertyElement& element, BaseNode& owner, ReferenceCheck& check)
-        : m_element(element), m_name(element.name), m_owner(owner), m_check(check) {}
+    Property(const PropertyElement& element, BaseNode& owner, ReferenceCheck& check, const ElementLines& lines)
+        : m_element(element), m_name(element.name), m_owner(owner), m_check(check), m_lines(lines) {}
 
     bool Is(std::string_view name) const { return m_name == name; }
     /// Whether this is the form that gives \p name by reference: "pMin" for "Min".
     bool RefersFor(std::string_view name) const { return m_name.starts_with('p') && m_name.substr(1) == name; }
     const char* Name() const { return m_name.data(); }
-    int Line() const { return m_element.line; }
+    int Line() const { return m_lines.LineOf(m_element.ordinal); }
 
     std::string_view RawText() const { return m_element.text; }
     std::string_view Text() const { return GenICam::Trim(RawText()); }
@@ -102,6 +113,7 @@ private:
     std::string_view m_name;
     BaseNode& m_owner;
     ReferenceCheck& m_check;
+    const ElementLines& m_lines;
 };
 
 }  // namespace GenApi
