@@ -86,17 +86,19 @@ std::string RegisterBytes::Read(size_t count, size_t wholeLength, bool ignoreCac
     if (!ignoreCache && IsCached() && m_cachedAddress == address && m_cache.size() == wholeLength) {
         return m_cache.substr(0, count);
     }
+    PortNode& port = Port();
     std::string bytes(count, '\0');
     m_state = CacheState::InTransfer;
-    Port().ReadBytes(bytes.data(), address, std::ssize(bytes));
+    port.ReadBytes(bytes.data(), address, std::ssize(bytes));
     EndTransfer(address, bytes, count == wholeLength && m_caching != Caching::None);
     return bytes;
 }
 
 void RegisterBytes::Write(std::string_view bytes, size_t wholeLength) {
     const int64_t address = Address();
+    PortNode& port = Port();
     m_state = CacheState::InTransfer;
-    Port().WriteBytes(bytes.data(), address, std::ssize(bytes));
+    port.WriteBytes(bytes.data(), address, std::ssize(bytes));
     EndTransfer(address, bytes, bytes.size() == wholeLength && m_caching == Caching::WriteThrough);
 }
 
