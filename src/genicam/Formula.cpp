@@ -495,7 +495,7 @@ private:
         if (m_steps.size() == kMaxSteps) {
             Fail("is too long");
         }
-        m_steps.push_back({code, {.integer = argument}});
+        m_steps.push_back({code, false, {.integer = argument}});
         return m_steps.size() - 1;
     }
 
@@ -550,6 +550,48 @@ double Formula::EvaluateFloat(const FormulaValue* values) const {
     return m_result == FormulaType::Float ? result.real : static_cast<double>(result.integer);
 }
 
+[[gnu::always_inline]] inline void Formula::Apply(Code code, FormulaValue& left, FormulaValue right) const {
+    const int64_t a = left.integer;
+    const int64_t b = right.integer;
+    const double x = left.real;
+    const double y = right.real;
+    // Unsigned numbers wrap around where signed ones would overflow.
+    const auto ua = static_cast<uint64_t>(a);
+    const auto ub = static_cast<uint64_t>(b);
+    switch (code) {
+        case Code::Or: left.integer = a | b; break;
+        case Code::Xor: left.integer = a ^ b; break;
+        case Code::And: left.integer = a & b; break;
+        case Code::Equal: left.integer = a == b; break;
+        case Code::Unequal: left.integer = a != b; break;
+        case Code::Less: left.integer = a < b; break;
+        case Code::LessOrEqual: left.integer = a <= b; break;
+        case Code::Greater: left.integer = a > b; break;
+        case Code::GreaterOrEqual: left.integer = a >= b; break;
+        case Code::ShiftLeft:
+        case Code::ShiftRight: left.integer = Shift(code, a, b); break;
+        case Code::Add: left.integer = static_cast<int64_t>(ua + ub); break;
+        case Code::Subtract: left.integer = static_cast<int64_t>(ua - ub); break;
+        case Code::Multiply: left.integer = static_cast<int64_t>(ua * ub); break;
+        case Code::Divide:
+        case Code::Remainder: left.integer = Divide(code, a, b); break;
+        case Code::Power: left.integer = Power(a, b); break;
+        case Code::FloatEqual: left.integer = x == y; break;
+        case Code::FloatUnequal: left.integer = x != y; break;
+        case Code::FloatLess: left.integer = x < y; break;
+        case Code::FloatLessOrEqual: left.integer = x <= y; break;
+        case Code::FloatGreater: left.integer = x > y; break;
+        case Code::FloatGreaterOrEqual: left.integer = x >= y; break;
+        case Code::FloatAdd: left.real = x + y; break;
+        case Code::FloatSubtract: left.real = x - y; break;
+        case Code::FloatMultiply: left.real = x * y; break;
+        case Code::FloatDivide:
+        case Code::FloatRemainder: left.real = Divide(code, x, y); break;
+        case Code::FloatPower: left.real = Power(x, y); break;
+        default: left.real = RoundTo(x, b);
+    }
+}
+
 FormulaValue Formula::Evaluate(const FormulaValue* values) const {
     if (!m_spoiled.empty()) {
         GENICAM_THROW(RuntimeException, "Node '%s' cannot be worked out: %s.", m_owner->Name(), m_spoiled.c_str());
@@ -598,52 +640,16 @@ FormulaValue Formula::Evaluate(const FormulaValue* values) const {
             case Code::Round: top->real = std::round(top->real); break;
             case Code::ToFloatBelow: top[-1].real = static_cast<double>(top[-1].integer); break;
             case Code::ToIntegerBelow: top[-1].integer = ToInteger(top[-1].real); break;
-            default: --size; Apply(step.code, top[-1], *top);
+            default:
+                if (step.withConstant) {
+                    Apply(step.code, *top, step.argument);
+                } else {
+                    --size;
+                    Apply(step.code, top[-1], *top);
+                }
         }
     }
     return stack[1];
-}
-
-void Formula::Apply(Code code, FormulaValue& left, FormulaValue right) const {
-    const int64_t a = left.integer;
-    const int64_t b = right.integer;
-    const double x = left.real;
-    const double y = right.real;
-    // Unsigned numbers wrap around where signed ones would overflow.
-    const auto ua = static_cast<uint64_t>(a);
-    const auto ub = static_cast<uint64_t>(b);
-    switch (code) {
-        case Code::Or: left.integer = a | b; break;
-        case Code::Xor: left.integer = a ^ b; break;
-        case Code::And: left.integer = a & b; break;
-        case Code::Equal: left.integer = a == b; break;
-        case Code::Unequal: left.integer = a != b; break;
-        case Code::Less: left.integer = a < b; break;
-        case Code::LessOrEqual: left.integer = a <= b; break;
-        case Code::Greater: left.integer = a > b; break;
-        case Code::GreaterOrEqual: left.integer = a >= b; break;
-        case Code::ShiftLeft:
-        case Code::ShiftRight: left.integer = Shift(code, a, b); break;
-        case Code::Add: left.integer = static_cast<int64_t>(ua + ub); break;
-        case Code::Subtract: left.integer = static_cast<int64_t>(ua - ub); break;
-        case Code::Multiply: left.integer = static_cast<int64_t>(ua * ub); break;
-        case Code::Divide:
-        case Code::Remainder: left.integer = Divide(code, a, b); break;
-        case Code::Power: left.integer = Power(a, b); break;
-        case Code::FloatEqual: left.integer = x == y; break;
-        case Code::FloatUnequal: left.integer = x != y; break;
-        case Code::FloatLess: left.integer = x < y; break;
-        case Code::FloatLessOrEqual: left.integer = x <= y; break;
-        case Code::FloatGreater: left.integer = x > y; break;
-        case Code::FloatGreaterOrEqual: left.integer = x >= y; break;
-        case Code::FloatAdd: left.real = x + y; break;
-        case Code::FloatSubtract: left.real = x - y; break;
-        case Code::FloatMultiply: left.real = x * y; break;
-        case Code::FloatDivide:
-        case Code::FloatRemainder: left.real = Divide(code, x, y); break;
-        case Code::FloatPower: left.real = Power(x, y); break;
-        default: left.real = RoundTo(x, b);
-    }
 }
 
 void Formula::Fail(const char* what) const {

@@ -67,6 +67,7 @@ private:
 
     struct Step {
         Code code;
+        bool withConstant;  // a binary operation whose right side is the argument
         FormulaValue argument;
     };
 
