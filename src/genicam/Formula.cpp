@@ -550,48 +550,6 @@ double Formula::EvaluateFloat(const FormulaValue* values) const {
     return m_result == FormulaType::Float ? result.real : static_cast<double>(result.integer);
 }
 
-[[gnu::always_inline]] inline void Formula::Apply(Code code, FormulaValue& left, FormulaValue right) const {
-    const int64_t a = left.integer;
-    const int64_t b = right.integer;
-    const double x = left.real;
-    const double y = right.real;
-    // Unsigned numbers wrap around where signed ones would overflow.
-    const auto ua = static_cast<uint64_t>(a);
-    const auto ub = static_cast<uint64_t>(b);
-    switch (code) {
-        case Code::Or: left.integer = a | b; break;
-        case Code::Xor: left.integer = a ^ b; break;
-        case Code::And: left.integer = a & b; break;
-        case Code::Equal: left.integer = a == b; break;
-        case Code::Unequal: left.integer = a != b; break;
-        case Code::Less: left.integer = a < b; break;
-        case Code::LessOrEqual: left.integer = a <= b; break;
-        case Code::Greater: left.integer = a > b; break;
-        case Code::GreaterOrEqual: left.integer = a >= b; break;
-        case Code::ShiftLeft:
-        case Code::ShiftRight: left.integer = Shift(code, a, b); break;
-        case Code::Add: left.integer = static_cast<int64_t>(ua + ub); break;
-        case Code::Subtract: left.integer = static_cast<int64_t>(ua - ub); break;
-        case Code::Multiply: left.integer = static_cast<int64_t>(ua * ub); break;
-        case Code::Divide:
-        case Code::Remainder: left.integer = Divide(code, a, b); break;
-        case Code::Power: left.integer = Power(a, b); break;
-        case Code::FloatEqual: left.integer = x == y; break;
-        case Code::FloatUnequal: left.integer = x != y; break;
-        case Code::FloatLess: left.integer = x < y; break;
-        case Code::FloatLessOrEqual: left.integer = x <= y; break;
-        case Code::FloatGreater: left.integer = x > y; break;
-        case Code::FloatGreaterOrEqual: left.integer = x >= y; break;
-        case Code::FloatAdd: left.real = x + y; break;
-        case Code::FloatSubtract: left.real = x - y; break;
-        case Code::FloatMultiply: left.real = x * y; break;
-        case Code::FloatDivide:
-        case Code::FloatRemainder: left.real = Divide(code, x, y); break;
-        case Code::FloatPower: left.real = Power(x, y); break;
-        default: left.real = RoundTo(x, b);
-    }
-}
-
 FormulaValue Formula::Evaluate(const FormulaValue* values) const {
     if (!m_spoiled.empty()) {
         GENICAM_THROW(RuntimeException, "Node '%s' cannot be worked out: %s.", m_owner->Name(), m_spoiled.c_str());
@@ -600,26 +558,33 @@ FormulaValue Formula::Evaluate(const FormulaValue* values) const {
     std::array<FormulaValue, kMaxNesting + 3> stack;
     stack[0].integer = 0;
     size_t size = 1;
-    for (size_t next = 0; next < m_steps.size();) {
-        const Step& step = m_steps[next++];
-        FormulaValue* const top = &stack[size - 1];
+    const Step* const steps = m_steps.data();
+    for (size_t next = 0, count = m_steps.size(); next < count;) {
+        const Step& step = steps[next++];
+        // An operation of one value changes the topmost; one of two changes the one below with the topmost, unless
+        // its right side is its argument. One switch serves them all, as a second would cost a second jump.
+        FormulaValue* top = &stack[size - 1];
+        FormulaValue right = step.argument;
+        if (step.code >= Code::Or && !step.withConstant) {
+            right = *top--;
+            --size;
+        }
+        const int64_t b = right.integer;
+        const double y = right.real;
+        // Unsigned numbers wrap around where signed ones would overflow.
+        const auto ua = static_cast<uint64_t>(top->integer);
+        const auto ub = static_cast<uint64_t>(b);
         switch (step.code) {
-            case Code::Constant: stack[size++] = step.argument; break;
-            case Code::Variable: stack[size++] = values[step.argument.integer]; break;
-            case Code::Jump: next = static_cast<size_t>(step.argument.integer); break;
-            case Code::JumpIfZero:
-                next = stack[--size].integer == 0 ? static_cast<size_t>(step.argument.integer) : next;
-                break;
+            case Code::Constant: stack[size++] = right; break;
+            case Code::Variable: stack[size++] = values[b]; break;
+            case Code::Jump: next = static_cast<size_t>(b); break;
+            case Code::JumpIfZero: next = stack[--size].integer == 0 ? static_cast<size_t>(b) : next; break;
             case Code::Nothing: break;
             case Code::ToFloat: top->real = static_cast<double>(top->integer); break;
             case Code::ToInteger: top->integer = ToInteger(top->real); break;
             case Code::FloatTruth: top->integer = top->real != 0; break;
-            // Unsigned numbers wrap around where signed ones would overflow.
-            case Code::Negate: top->integer = static_cast<int64_t>(0 - static_cast<uint64_t>(top->integer)); break;
-            case Code::Absolute:
-                top->integer =
-                    top->integer < 0 ? static_cast<int64_t>(0 - static_cast<uint64_t>(top->integer)) : top->integer;
-                break;
+            case Code::Negate: top->integer = static_cast<int64_t>(0 - ua); break;
+            case Code::Absolute: top->integer = top->integer < 0 ? static_cast<int64_t>(0 - ua) : top->integer; break;
             case Code::Sign: top->integer = (top->integer > 0) - (top->integer < 0); break;
             case Code::Not: top->integer = ~top->integer; break;
             case Code::LogicalNot: top->integer = top->integer == 0; break;
@@ -640,13 +605,36 @@ FormulaValue Formula::Evaluate(const FormulaValue* values) const {
             case Code::Round: top->real = std::round(top->real); break;
             case Code::ToFloatBelow: top[-1].real = static_cast<double>(top[-1].integer); break;
             case Code::ToIntegerBelow: top[-1].integer = ToInteger(top[-1].real); break;
-            default:
-                if (step.withConstant) {
-                    Apply(step.code, *top, step.argument);
-                } else {
-                    --size;
-                    Apply(step.code, top[-1], *top);
-                }
+            case Code::Or: top->integer |= b; break;
+            case Code::Xor: top->integer ^= b; break;
+            case Code::And: top->integer &= b; break;
+            case Code::Equal: top->integer = top->integer == b; break;
+            case Code::Unequal: top->integer = top->integer != b; break;
+            case Code::Less: top->integer = top->integer < b; break;
+            case Code::LessOrEqual: top->integer = top->integer <= b; break;
+            case Code::Greater: top->integer = top->integer > b; break;
+            case Code::GreaterOrEqual: top->integer = top->integer >= b; break;
+            case Code::ShiftLeft:
+            case Code::ShiftRight: top->integer = Shift(step.code, top->integer, b); break;
+            case Code::Add: top->integer = static_cast<int64_t>(ua + ub); break;
+            case Code::Subtract: top->integer = static_cast<int64_t>(ua - ub); break;
+            case Code::Multiply: top->integer = static_cast<int64_t>(ua * ub); break;
+            case Code::Divide:
+            case Code::Remainder: top->integer = Divide(step.code, top->integer, b); break;
+            case Code::Power: top->integer = Power(top->integer, b); break;
+            case Code::FloatEqual: top->integer = top->real == y; break;
+            case Code::FloatUnequal: top->integer = top->real != y; break;
+            case Code::FloatLess: top->integer = top->real < y; break;
+            case Code::FloatLessOrEqual: top->integer = top->real <= y; break;
+            case Code::FloatGreater: top->integer = top->real > y; break;
+            case Code::FloatGreaterOrEqual: top->integer = top->real >= y; break;
+            case Code::FloatAdd: top->real += y; break;
+            case Code::FloatSubtract: top->real -= y; break;
+            case Code::FloatMultiply: top->real *= y; break;
+            case Code::FloatDivide:
+            case Code::FloatRemainder: top->real = Divide(step.code, top->real, y); break;
+            case Code::FloatPower: top->real = Power(top->real, y); break;
+            default: top->real = RoundTo(top->real, b);
         }
     }
     return stack[1];

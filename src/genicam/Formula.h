@@ -72,7 +72,6 @@ private:
     };
 
     FormulaValue Evaluate(const FormulaValue* values) const;
-    void Apply(Code code, FormulaValue& left, FormulaValue right) const;
     [[noreturn]] void Fail(const char* what) const;
     int64_t ToInteger(double value) const;
     int64_t Divide(Code code, int64_t left, int64_t right) const;
