@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cinttypes>
 #include <cmath>
 #include <numbers>
 #include <optional>
+#include <utility>
 
 #include "genicam/BaseNode.h"
 #include "genicam/Text.h"
@@ -16,8 +18,9 @@ namespace {
 // Each level keeps at most one operand waiting, so this bounds the machine's stack as well as the compiler's.
 // A table of cases written as "a ? b : (c ? d : (...))" takes two levels for each case.
 constexpr int kMaxNesting = 256;
-// Expressions are compiled where they are named, so a few of them could otherwise grow without bound.
 constexpr size_t kMaxSteps = size_t{1} << 20;
+// A formula calls its expressions, which may call others, but never one that is being called.
+constexpr size_t kMaxExpressions = 64;
 
 bool IsDigit(char character) { return character >= '0' && character <= '9'; }
 
@@ -84,6 +87,8 @@ enum class Formula::Code : uint8_t {
     Variable,
     Jump,
     JumpIfZero,
+    Call,  // the expression that the argument numbers: once for each evaluation, which Return then keeps
+    Return,
     // Where one side of a choice must become a float as the other is one, this becomes ToFloat.
     Nothing,
     // These change the topmost value.
@@ -157,7 +162,13 @@ public:
           m_owner(*formula.m_owner),
           m_steps(formula.m_steps),
           m_scope(scope),
-          m_arithmetic(arithmetic) {}
+          m_arithmetic(arithmetic),
+          m_compiled(scope.expressions.size()) {
+        formula.m_expressions.resize(scope.expressions.size());
+        if (scope.expressions.size() > kMaxExpressions) {
+            m_owner.Refuse("it has more than %zu expressions", kMaxExpressions);
+        }
+    }
 
     void Run(std::string_view text) {
         m_steps.reserve(16);
@@ -165,6 +176,9 @@ public:
         const FormulaType type = Expression(kConditional);
         if (!Rest().empty()) {
             Fail("lacks an operator");
+        }
+        if (m_peak > kMaxNesting + 1) {
+            Fail("is nested too deeply");
         }
         if (m_arithmetic == FormulaType::Float && type == FormulaType::Integer) {
             Emit(Code::ToFloat);
@@ -278,21 +292,42 @@ private:
             return Branch(truthOfRightSide, constant(0));
         }
         // Powers group from the right: 2 ** 3 ** 2 is 2 ** 9.
+        const size_t rightSide = m_steps.size();
         const Type right = Expression(binary.integer == Code::Power ? binary.precedence : binary.precedence + 1);
-        return EmitBinary(binary, left, right);
+        const bool constantRightSide = m_steps.size() == rightSide + 1 && m_steps.back().code == Code::Constant;
+        return EmitBinary(binary, left, right, constantRightSide);
     }
 
-    Type EmitBinary(const Operator& binary, Type left, Type right) {
-        if (binary.integer == binary.real) {
-            ConvertBoth(Type::Integer, left, right);
-            Emit(binary.integer);
-            return Type::Integer;
+    Type EmitBinary(const Operator& binary, Type left, Type right, bool constantRightSide) {
+        const bool real = binary.integer != binary.real && (left == Type::Float || right == Type::Float ||
+                                                            (m_arithmetic == Type::Float && !binary.compares));
+        const Type wanted = real ? Type::Float : Type::Integer;
+        const Code code = real ? binary.real : binary.integer;
+        if (!constantRightSide || !WithConstant(code, wanted, left, right)) {
+            ConvertBoth(wanted, left, right);
+            Emit(code);
         }
-        const bool real =
-            left == Type::Float || right == Type::Float || (m_arithmetic == Type::Float && !binary.compares);
-        ConvertBoth(real ? Type::Float : Type::Integer, left, right);
-        Emit(real ? binary.real : binary.integer);
         return real && !binary.compares ? Type::Float : Type::Integer;
+    }
+
+    /// Folds the constant on the right into the operation, which saves the machine a step in many a formula, as
+    /// "TO / 4". The operation takes the constant's place, so that a jump to that still lands where it should.
+    bool WithConstant(Code code, Type wanted, Type left, Type right) {
+        FormulaValue constant = m_steps.back().argument;
+        if (right != wanted && wanted == Type::Float) {
+            constant.real = static_cast<double>(constant.integer);
+        } else if (right != wanted) {
+            // Outside the integers, the machine's conversion is left to report the fault.
+            if (!(constant.real >= -0x1p63 && constant.real < 0x1p63)) {
+                return false;
+            }
+            constant.integer = static_cast<int64_t>(constant.real);
+        }
+        m_steps.pop_back();
+        --m_depth;
+        Convert(wanted, left);
+        m_steps[Emit(code, 0, true)].argument = constant;
+        return true;
     }
 
     void ConvertBoth(Type wanted, Type left, Type right) {
@@ -374,7 +409,7 @@ private:
             return NamedConstant(*constant);
         }
         if (const auto expression = named(m_scope.expressions); expression != m_scope.expressions.end()) {
-            return NamedExpression(*expression);
+            return NamedExpression(static_cast<size_t>(expression - m_scope.expressions.begin()));
         }
         if (word == "E" || word == "PI") {
             AcceptEmptyParentheses();
@@ -409,21 +444,35 @@ private:
         return EmitConstant(literal->type, value);
     }
 
-    /// Compiled where it is named, in the scope of the formula that names it.
-    Type NamedExpression(const FormulaName& expression) {
-        if (std::ranges::find(m_expanding, expression.name) != m_expanding.end()) {
-            m_owner.Refuse("its expression '%s' refers to itself", gcstring(expression.name).c_str());
+    /// Compiled once, where it is first named, in the scope of the formula that names it, and called from there on:
+    /// expressions that name each other would otherwise grow without bound.
+    Type NamedExpression(size_t index) {
+        Compiled& compiled = m_compiled[index];
+        if (compiled.state == Compiled::Compiling) {
+            m_owner.Refuse("its expression '%s' refers to itself", gcstring(m_scope.expressions[index].name).c_str());
         }
-        m_expanding.push_back(expression.name);
-        const std::string_view resume = m_rest;
-        m_rest = expression.text;
-        const Type type = Expression(kConditional);
-        if (!Rest().empty()) {
-            Fail("lacks an operator");
+        if (compiled.state == Compiled::Not) {
+            compiled.state = Compiled::Compiling;
+            const size_t over = Emit(Code::Jump);
+            const int depth = std::exchange(m_depth, 0);
+            const int peak = std::exchange(m_peak, 0);
+            const std::string_view resume = std::exchange(m_rest, m_scope.expressions[index].text);
+            const Type type = Expression(kConditional);
+            if (!Rest().empty()) {
+                Fail("lacks an operator");
+            }
+            m_rest = resume;
+            Emit(Code::Return, static_cast<int64_t>(index));
+            m_formula.m_expressions[index] = over + 1;
+            compiled = {Compiled::Done, type, m_peak};
+            m_depth = depth;
+            m_peak = peak;
+            m_steps[over].argument.integer = std::ssize(m_steps);
         }
-        m_rest = resume;
-        m_expanding.pop_back();
-        return type;
+        m_peak = std::max(m_peak, m_depth + compiled.peak);
+        Emit(Code::Call, static_cast<int64_t>(index));
+        ++m_depth;
+        return compiled.type;
     }
 
     Type Call(const Function& function) {
@@ -472,10 +521,12 @@ private:
     template <class Then, class Else>
     Type Branch(const Then& compileThen, const Else& compileElse) {
         const size_t toElse = Emit(Code::JumpIfZero);
+        const int depth = m_depth;
         const Type thenType = compileThen();
         const size_t conversion = Emit(Code::Nothing);
         const size_t toEnd = Emit(Code::Jump);
         m_steps[toElse].argument.integer = std::ssize(m_steps);
+        m_depth = depth;
         const Type elseType = compileElse();
         if (thenType == elseType) {
             m_steps[toEnd].argument.integer = std::ssize(m_steps);
@@ -491,11 +542,16 @@ private:
         return type;
     }
 
-    size_t Emit(Code code, int64_t argument = 0) {
+    size_t Emit(Code code, int64_t argument = 0, bool withConstant = false) {
         if (m_steps.size() == kMaxSteps) {
             Fail("is too long");
         }
-        m_steps.push_back({code, false, {.integer = argument}});
+        m_steps.push_back({code, withConstant, {.integer = argument}});
+        // What the step does to the depth of the machine's stack.
+        const bool pushes = code == Code::Constant || code == Code::Variable;
+        const bool pops = code == Code::JumpIfZero || (code >= Code::Or && !withConstant);
+        m_depth += pushes ? 1 : pops ? -1 : 0;
+        m_peak = std::max(m_peak, m_depth);
         return m_steps.size() - 1;
     }
 
@@ -531,8 +587,16 @@ private:
     const FormulaScope& m_scope;
     const FormulaType m_arithmetic;
     std::string_view m_rest;
-    std::vector<std::string_view> m_expanding;  // the expressions being compiled, innermost last
+    struct Compiled {
+        enum State : uint8_t { Not, Compiling, Done } state = Not;
+        Type type = Type::Integer;
+        int peak = 0;  // the most values that its steps add to the stack
+    };
+
+    std::vector<Compiled> m_compiled;  // one for each expression of the scope
     int m_nesting = 0;
+    int m_depth = 0;  // of the machine's stack after the steps so far
+    int m_peak = 0;
 };
 
 Formula::Formula(const BaseNode& owner, std::string_view text, const FormulaScope& scope, FormulaType arithmetic)
@@ -558,6 +622,11 @@ FormulaValue Formula::Evaluate(const FormulaValue* values) const {
     std::array<FormulaValue, kMaxNesting + 3> stack;
     stack[0].integer = 0;
     size_t size = 1;
+    // Each expression's value, once worked out.
+    std::array<FormulaValue, kMaxExpressions> kept;
+    std::bitset<kMaxExpressions> known;
+    std::array<size_t, kMaxExpressions> returns;
+    size_t calls = 0;
     const Step* const steps = m_steps.data();
     for (size_t next = 0, count = m_steps.size(); next < count;) {
         const Step& step = steps[next++];
@@ -579,6 +648,19 @@ FormulaValue Formula::Evaluate(const FormulaValue* values) const {
             case Code::Variable: stack[size++] = values[b]; break;
             case Code::Jump: next = static_cast<size_t>(b); break;
             case Code::JumpIfZero: next = stack[--size].integer == 0 ? static_cast<size_t>(b) : next; break;
+            case Code::Call:
+                if (known[static_cast<size_t>(b)]) {
+                    stack[size++] = kept[static_cast<size_t>(b)];
+                } else {
+                    returns[calls++] = next;
+                    next = m_expressions[static_cast<size_t>(b)];
+                }
+                break;
+            case Code::Return:
+                kept[static_cast<size_t>(b)] = *top;
+                known.set(static_cast<size_t>(b));
+                next = returns[--calls];
+                break;
             case Code::Nothing: break;
             case Code::ToFloat: top->real = static_cast<double>(top->integer); break;
             case Code::ToInteger: top->integer = ToInteger(top->real); break;

@@ -83,6 +83,7 @@ private:
 
     const BaseNode* m_owner = nullptr;
     std::vector<Step> m_steps;
+    std::vector<size_t> m_expressions;  // where the steps of each expression begin
     FormulaType m_result = FormulaType::Integer;
     std::string m_spoiled;
 };

@@ -124,6 +124,20 @@ TEST(Formula, NameThatTheNodeDeclaresWinsOverAFunction) {
     EXPECT_EQ(nodes.As<IFloat>("Expression")(), 3);
 }
 
+// Each expression is compiled once however often it is named, so that a few lines cannot make a formula of 2**62
+// steps.
+TEST(Formula, ExpressionsThatNameEachOtherManyTimesStaySmall) {
+    std::string expressions = "<Expression Name='E0'>1</Expression>";
+    for (int i = 1; i <= 62; ++i) {
+        const std::string previous = "E" + std::to_string(i - 1);
+        expressions += "<Expression Name='E" + std::to_string(i) + "'>" + previous + " + " + previous + "</Expression>";
+    }
+    const Nodes nodes("<IntSwissKnife Name='Integer'>" + expressions + "<Formula>E62 - E61</Formula></IntSwissKnife>" +
+                      "<SwissKnife Name='Float'>" + expressions + "<Formula>E62 * 2</Formula></SwissKnife>");
+    EXPECT_EQ(nodes.Integer("Integer")(), int64_t{1} << 61);
+    EXPECT_EQ(nodes.As<IFloat>("Float")(), 0x1p63);
+}
+
 TEST(Formula, FaultsNameTheNodeAndTheCause) {
     const std::pair<std::string, const char*> cases[] = {
         // On reading.
@@ -172,10 +186,6 @@ TEST(Formula, NodeThatDefinesItsNamesBadlyIsRefused) {
         {"<Constant Name='L'>A</Constant><Formula>L</Formula>", "constant 'L' is not a number"},
         {"<Constant Name='A'>1</Constant><Formula>A</Formula>", "name 'A' is defined twice"},
         {"<Expression>1</Expression><Formula>1</Formula>", "its Expression has no Name"},
-        {"<Expression Name='L'>" + Repeat("1+", 1000) + "1</Expression><Expression Name='M'>L+L+L+L</Expression>" +
-             "<Expression Name='N'>M+M+M+M</Expression><Expression Name='O'>N+N+N+N</Expression>" +
-             "<Formula>O+O+O+O+O+O+O+O+O+O+O+O+O+O+O+O+O+O</Formula>",
-         "is too long"},
     };
     for (const auto& row : cases) {
         EXPECT_THROWS_WITH(Nodes("<Integer Name='Six'><Value>6</Value></Integer><IntSwissKnife Name='F'>"
