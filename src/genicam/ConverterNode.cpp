@@ -61,8 +61,9 @@ void Converter<Base, T>::Store(T value, bool verify) {
 
 template <class Base, class T>
 std::optional<T> Converter<Base, T>::Converted(T raw) const {
-    // The end of the type stands for no limit, which no formula converts.
-    if (raw == Range<T>().min || raw == Range<T>().max) {
+    // The end of the type stands for no limit, which no formula converts; so does that of an integer that a float
+    // pValue stands for.
+    if (raw == Range<T>().min || raw == Range<T>().max || !(std::fabs(static_cast<double>(raw)) < 0x1p63)) {
         return std::nullopt;
     }
     try {

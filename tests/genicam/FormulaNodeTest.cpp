@@ -108,6 +108,13 @@ TEST(FormulaNodes, ConverterTakesItsRangeFromItsOwnLimitsElseFromPValuesConverte
         {"Converter", "<FormulaTo>1000 / FROM</FormulaTo><FormulaFrom>1000 / TO</FormulaFrom><Slope>Decreasing</Slope>",
          10, kHighest, kNone},
         {"Converter", "<FormulaTo>FROM</FormulaTo><FormulaFrom>TO</FormulaFrom><Inc>0.25</Inc>", 0, 100, 0.25},
+        // The open ends of an integer stay open, whichever way the slope runs.
+        {"Converter", "<pValue>Open</pValue><FormulaTo>1000 / FROM</FormulaTo><FormulaFrom>1000 / TO</FormulaFrom>",
+         kLowest, kHighest, kNone},
+        {"Converter",
+         "<pValue>Open</pValue><FormulaTo>FROM</FormulaTo><FormulaFrom>(TO + 0.5) &amp; 0xFF</FormulaFrom>"
+         "<Slope>Increasing</Slope>",
+         kLowest, kHighest, kNone},
         {"SwissKnife", "<pVariable Name='TO'>Raw</pVariable><Formula>TO</Formula>", kLowest, kHighest, kNone},
         {"IntSwissKnife", "<pVariable Name='TO'>Raw</pVariable><Formula>TO</Formula><Max>9</Max>", -0x1p63, 9, 1},
     };
@@ -115,9 +122,11 @@ TEST(FormulaNodes, ConverterTakesItsRangeFromItsOwnLimitsElseFromPValuesConverte
         SCOPED_TRACE(row.kind + row.body);
         const Nodes nodes(
             "<Integer Name='Raw'><Value>40</Value><Min>0</Min><Max>100</Max><Inc>4</Inc></Integer>"
-            "<Integer Name='Seven'><Value>7</Value></Integer><" +
-            row.kind + " Name='N'>" + (row.kind.ends_with("Converter") ? "<pValue>Raw</pValue>" : "") + row.body +
-            "</" + row.kind + ">");
+            "<Integer Name='Seven'><Value>7</Value></Integer><Integer Name='Open'/><" +
+            row.kind + " Name='N'>" +
+            (row.kind.ends_with("Converter") && row.body.find("pValue") == std::string::npos ? "<pValue>Raw</pValue>"
+                                                                                             : "") +
+            row.body + "</" + row.kind + ">");
         if (auto* const integer = dynamic_cast<IInteger*>(&nodes.Node("N"))) {
             EXPECT_EQ(static_cast<double>(integer->GetMin()), row.min);
             EXPECT_EQ(static_cast<double>(integer->GetMax()), row.max);
