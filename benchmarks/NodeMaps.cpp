@@ -158,6 +158,29 @@ void ReadMaskedNode(benchmark::State& state) {
     }
 }
 
+// Converters of Feature0 as cameras describe an exposure or a gain: the integer one as most are, of pValue alone, the
+// float one with a variable, whose access mode the reading works out too.
+void ReadConvertedNode(benchmark::State& state) {
+    std::string description = GenerateDescription(80);
+    description.insert(description.rfind("</RegisterDescription>"),
+                       "<IntConverter Name='IntConverted'><pValue>Feature0</pValue>"
+                       "<FormulaTo>FROM * 4.0</FormulaTo><FormulaFrom>TO / 4.0</FormulaFrom></IntConverter>"
+                       "<Converter Name='Converted'><pVariable Name='K'>Feature1</pVariable><pValue>Feature0</pValue>"
+                       "<FormulaTo>ROUND(FROM * 1.25E2 - K)</FormulaTo><FormulaFrom>(TO + K) / 1.25E2</FormulaFrom>"
+                       "</Converter>");
+    const Test::NodeMapPtr map = LoadNodeMap(description);
+    GenApi::INode* const node = map->GetNode(state.range(0) == 0 ? "IntConverted" : "Converted");
+    const GenApi::CIntegerPtr integer = node;
+    const GenApi::CFloatPtr real = node;
+    for (auto _ : state) {
+        if (integer) {
+            benchmark::DoNotOptimize(integer->GetValue());
+        } else {
+            benchmark::DoNotOptimize(real->GetValue());
+        }
+    }
+}
+
 BENCHMARK(ParseDescription)->ArgName("features")->Arg(0)->Arg(1000)->Arg(8000);
 BENCHMARK(ParseRegisterDescription)->ArgName("groups")->Arg(1000);
 BENCHMARK(LoadRegisterDescription)->ArgName("groups")->Arg(1000);
@@ -169,6 +192,7 @@ BENCHMARK(FindCameraNode);
 BENCHMARK(FindCameraNodeByCString);
 BENCHMARK(WriteNode)->Arg(80)->Arg(8000);
 BENCHMARK(ReadNode)->ArgName("formula")->Arg(0)->Arg(1);
+BENCHMARK(ReadConvertedNode)->ArgName("float")->Arg(0)->Arg(1);
 
 const Ratio kRatios[] = {
     {"Loading 1,000 features / a bare parse of their XML", "LoadDescription/features:1000",
@@ -192,6 +216,10 @@ const Ratio kRatios[] = {
     {"Loading 7,000 nodes of bits, structs, indexes and aliases / a bare parse of their XML",
      "LoadRegisterDescription/groups:1000", "ParseRegisterDescription/groups:1000", 1.0},
     {"Reading a masked integer / a plain integer", "ReadMaskedNode", "ReadNode/formula:0", 2.0},
+    {"Reading an integer converted by its formula of pValue / a plain integer", "ReadConvertedNode/float:0",
+     "ReadNode/formula:0", 2.0},
+    {"Reading a float converted by its formula of pValue and a variable / a plain integer", "ReadConvertedNode/float:1",
+     "ReadNode/formula:0", 2.0},
 };
 
 }  // namespace

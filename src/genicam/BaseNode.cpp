@@ -120,6 +120,13 @@ void BaseNode::AddInput(BaseNode& input) {
     m_accessVaries = true;
 }
 
+void BaseNode::Disable(std::string_view reason) {
+    LimitAccess(NA);
+    if (m_disabledFor.empty()) {
+        m_disabledFor = m_graph.Keep(reason);
+    }
+}
+
 BaseNode& BaseNode::Storage() { return m_valueSource != nullptr ? m_valueSource->Storage() : *this; }
 
 EAccessMode BaseNode::GetAccessMode() const {
@@ -148,6 +155,9 @@ EAccessMode BaseNode::WorkOutAccess() const {
 }
 
 void BaseNode::RefuseAccess(EAccessMode mode, const char* what) const {
+    if (mode == NA && !m_disabledFor.empty()) {
+        GENICAM_THROW(AccessException, "Node '%s' is not %s: %s.", Name(), what, m_disabledFor.data());
+    }
     GENICAM_THROW(AccessException, "Node '%s' is not %s: its access mode is %s.", Name(), what,
                   kAccessModes[mode].word.data());
 }

@@ -70,6 +70,10 @@ public:
     /// Called once the node is known to lie on no cycle: makes it depend on its invalidators and selectors.
     void LinkInvalidators();
     void AddDependant(BaseNode& dependant) { m_dependants.push_back(&dependant); }
+    /// The node is not available unless \p input is readable.
+    void AddInput(BaseNode& input);
+    /// Makes the node not available for good, for \p reason, which access errors then give.
+    void Disable(std::string_view reason);
     /// Refuses the description, for a reason that lies in this node.
     [[noreturn]] void Refuse(const char* format, ...) const KOVRA_PRINTF(2, 3);
 
@@ -93,9 +97,6 @@ protected:
     void FollowOutsideAccess() { m_accessVaries = true; }
     /// The value lives in \p source, whose access mode therefore limits this node's.
     void SetValueSource(BaseNode& source);
-    /// The node is not available unless \p input is readable.
-    void AddInput(BaseNode& input);
-
     BaseNode* ValueSource() const { return m_valueSource; }
     /// The end of the chain of value sources.
     BaseNode& Storage();
@@ -130,6 +131,7 @@ private:
     std::string_view m_description;
     size_t m_index = 0;
     INode* m_alias = nullptr;
+    std::string_view m_disabledFor;
 
     bool m_accessVaries = false;
     bool m_selfClearing = false;

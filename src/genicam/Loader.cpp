@@ -9,12 +9,12 @@
 #include "genicam/BooleanNode.h"
 #include "genicam/CategoryNode.h"
 #include "genicam/CommandNode.h"
+#include "genicam/ConverterNode.h"
 #include "genicam/ElementText.h"
 #include "genicam/EnumerationNode.h"
 #include "genicam/Property.h"
 #include "genicam/ReferenceCheck.h"
 #include "genicam/RegisterNodes.h"
-#include "genicam/SwissKnifeNode.h"
 #include "genicam/XmlReader.h"
 
 namespace GenApi {
@@ -39,7 +39,10 @@ constexpr GenICam::Keyword<MakeNode> kKinds[] = {
     {"FloatReg", Make<FloatRegNode>},
     {"StringReg", Make<StringRegNode>},
     {"Register", Make<RawRegisterNode>},
-    {"IntSwissKnife", Make<SwissKnifeNode>},
+    {"IntSwissKnife", Make<IntSwissKnifeNode>},
+    {"SwissKnife", Make<SwissKnifeNode>},
+    {"IntConverter", Make<IntConverterNode>},
+    {"Converter", Make<ConverterNode>},
     {"Category", Make<CategoryNode>},
     {"Port", Make<PortNode>},
 };

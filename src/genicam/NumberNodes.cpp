@@ -97,7 +97,7 @@ bool NumberNode<T, Interface>::Configure(const Property& property) {
 
 template <class T, class Interface>
 void NumberNode<T, Interface>::Complete() {
-    m_sourceOfSameType = dynamic_cast<NumberNode*>(this->ValueSource());
+    m_sourceOfSameType = HoldsSourceValue() ? dynamic_cast<NumberNode*>(this->ValueSource()) : nullptr;
     if (m_increment.IsGiven() && m_increment.Node() == nullptr && !(m_increment.Read() > 0)) {
         this->Refuse("its Inc is not positive");
     }

@@ -42,6 +42,8 @@ protected:
     /// What the place where the value is kept can hold.
     virtual Range<T> StorageLimits() { return {}; }
     virtual std::optional<T> StorageIncrement() { return std::nullopt; }
+    /// Whether the value source holds this node's value as it is, so that its unit and valid values hold too.
+    virtual bool HoldsSourceValue() const { return true; }
 
     std::string_view Unit() const;
     void CheckRange(T value, const Range<T>& range) const;

@@ -135,7 +135,7 @@ TEST(Loader, ReadsTextsThatAreNotUtf8AsLatin1UnlessTheyDeclareAnotherEncoding) {
 
 TEST(Loader, FaultyNodesAreRefusedByName) {
     const std::pair<std::string, const char*> cases[] = {
-        {"<Converter Name='N'/>", "Converter of node 'N'"},
+        {"<Widget Name='N'/>", "Widget of node 'N'"},
         {"<Integer/>", "Integer in line 3 of the description has no Name"},
         {"\n<Integer\n/>", "Integer in line 4 of the description has no Name"},
         {"\r\n<Integer\r\n/>", "Integer in line 4 of the description has no Name"},
