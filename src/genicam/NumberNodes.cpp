@@ -283,6 +283,11 @@ bool PlainNumber<Base, T>::ConfigureIndexed(const Property& property) {
     }
     if (property.Is("ValueIndexed") || property.Is("pValueIndexed")) {
         Indexed indexed{property.template AttributeAs<int64_t>("Index"), {}};
+        // Which of two values an index picks would be a guess.
+        if (std::ranges::find(m_indexed, indexed.index, &Indexed::index) != m_indexed.end()) {
+            this->Refuse("its %s in line %d gives a value for the Index %" PRId64 " once more", property.Name(),
+                         property.Line(), indexed.index);
+        }
         indexed.value.Configure(property, "ValueIndexed", Link::Needs);
         m_indexed.push_back(indexed);
         return true;

@@ -8,7 +8,9 @@ bool RegisterBytes::Configure(const Property& property) {
         {"NoCache", Caching::None}, {"WriteThrough", Caching::WriteThrough}, {"WriteAround", Caching::WriteAround}};
 
     if (property.Is("Address")) {
-        m_constantAddress += static_cast<uint64_t>(property.As<int64_t>());
+        if (__builtin_add_overflow(m_constantAddress, property.As<int64_t>(), &m_constantAddress)) {
+            property.RefuseText("takes the address beyond what a 64-bit integer holds");
+        }
     } else if (property.Is("pAddress")) {
         m_addressNodes.push_back(&property.TargetOfKind<Scalar<int64_t>>(Link::Needs));
     } else if (property.Is("IntSwissKnife")) {
@@ -62,15 +64,22 @@ std::vector<BaseNode*> RegisterBytes::Complete(const BaseNode& owner) {
 }
 
 int64_t RegisterBytes::Address() const {
-    // Unsigned, so that an address wraps around rather than overflows.
-    uint64_t address = m_constantAddress;
+    // An address that wrapped around would reach another register than the description means.
+    int64_t address = m_constantAddress;
+    bool overflows = false;
     for (Scalar<int64_t>* node : m_addressNodes) {
-        address += static_cast<uint64_t>(node->Read(false));
+        overflows |= __builtin_add_overflow(address, node->Read(false), &address);
     }
     for (const Index& index : m_indexes) {
-        address += static_cast<uint64_t>(index.index->Read(false)) * static_cast<uint64_t>(index.offset.Read());
+        int64_t step = 0;
+        overflows |= __builtin_mul_overflow(index.index->Read(false), index.offset.Read(), &step);
+        overflows |= __builtin_add_overflow(address, step, &address);
     }
-    return static_cast<int64_t>(address);
+    if (overflows) {
+        GENICAM_THROW(OutOfRangeException, "The address of register '%s' lies beyond what a 64-bit integer holds.",
+                      m_owner->Name());
+    }
+    return address;
 }
 
 PortNode& RegisterBytes::Port() const {

@@ -55,7 +55,7 @@ private:
 
     const BaseNode* m_owner = nullptr;
     PortNode* m_port = nullptr;
-    uint64_t m_constantAddress = 0;
+    int64_t m_constantAddress = 0;
     std::vector<Scalar<int64_t>*> m_addressNodes;  // added to the constant
     std::vector<Index> m_indexes;
     Operand<int64_t> m_length;

@@ -331,10 +331,38 @@ TEST(Loader, RefusesWhatNobodyDefinesByNameAndLine) {
          "reference cycle"},
         {"<Port Name='N'><SwapEndianess>Maybe</SwapEndianess></Port>",
          "its SwapEndianess 'Maybe' is not a valid value (in line 3)"},
+        {"<Integer Name='N'><pIndex>Sel</pIndex><ValueIndexed Index='3'>1</ValueIndexed>\n"
+         "<pValueIndexed Index='3'>Step</pValueIndexed></Integer>",
+         "its pValueIndexed in line 4 gives a value for the Index 3 once more"},
     };
     for (const auto& row : cases) {
         EXPECT_THROWS_WITH(RowNodes nodes(row.first), RuntimeException, row.second) << row.first;
     }
+}
+
+TEST(BitsAndIndexes, RefuseAnAddressBeyondWhatAnIntegerHolds) {
+    const std::string cases[] = {
+        "<Integer Name='I'><Value>0x4000000000000000</Value></Integer>" +
+            IndexedReg("0", "<pIndex Offset='4'>I</pIndex>"),
+        "<Integer Name='I'><Value>-4611686018427387904</Value></Integer>" +
+            IndexedReg("0", "<pIndex Offset='4'>I</pIndex>"),
+        "<Integer Name='I'><Value>1</Value></Integer>" +
+            IndexedReg("0x7FFFFFFFFFFFFFFF", "<pIndex Offset='1'>I</pIndex>"),
+        "<Integer Name='I'><Value>2</Value></Integer><Integer Name='O'><Value>0x7FFFFFFFFFFFFFFF</Value></Integer>" +
+            IndexedReg("0", "<pIndex pOffset='O'>I</pIndex>"),
+    };
+    for (const std::string& xml : cases) {
+        SCOPED_TRACE(xml);
+        RowNodes nodes(xml);
+        EXPECT_THROWS_WITH(nodes.As<IRegister>("N").GetAddress(), OutOfRangeException,
+                           "The address of register 'N' lies beyond");
+        EXPECT_THROWS_WITH(nodes.Integer("N")(), OutOfRangeException, "The address of register 'N' lies beyond");
+        EXPECT_EQ(nodes.port.reads, 0);
+    }
+    // Below 0 is no overflow: an index may count backwards.
+    const RowNodes backwards("<Integer Name='I'><Value>-1</Value></Integer>" +
+                             IndexedReg("2", "<pIndex Offset='1'>I</pIndex>"));
+    EXPECT_EQ(backwards.As<IRegister>("N").GetAddress(), 1);
 }
 
 }  // namespace
