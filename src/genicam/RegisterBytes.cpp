@@ -3,7 +3,9 @@
 namespace GenApi {
 
 bool RegisterBytes::Configure(const Property& property) {
-    static constexpr GenICam::Keyword<EAccessMode> kAccessModes[] = {{"RW", RW}, {"RO", RO}, {"WO", WO}};
+    // R and W are how some descriptions in the field write RO and WO.
+    static constexpr GenICam::Keyword<EAccessMode> kAccessModes[] = {
+        {"RW", RW}, {"RO", RO}, {"WO", WO}, {"R", RO}, {"W", WO}};
     static constexpr GenICam::Keyword<Caching> kCachings[] = {
         {"NoCache", Caching::None}, {"WriteThrough", Caching::WriteThrough}, {"WriteAround", Caching::WriteAround}};
 

@@ -11,7 +11,9 @@ TEST(Access, FollowsConditionsSourcesAndThePort) {
         <IntSwissKnife Name="Formula"><Formula>1</Formula></IntSwissKnife>
         <Float Name="Half"><Value>0.5</Value></Float>
         <Float Name="Zero"><Value>0</Value></Float>
-        <IntSwissKnife Name="Blind"><pVariable Name="H">Hidden</pVariable><Formula>H</Formula></IntSwissKnife>)";
+        <IntSwissKnife Name="Blind"><pVariable Name="H">Hidden</pVariable><Formula>H</Formula></IntSwissKnife>
+        <IntReg Name="Short"><Address>0</Address><Length>1</Length><AccessMode>R</AccessMode><pPort>Device</pPort></IntReg>
+        <IntReg Name="ShortW"><Address>0</Address><Length>1</Length><AccessMode>W</AccessMode><pPort>Device</pPort></IntReg>)";
     const struct {
         std::string body;
         EAccessMode port, expected;
@@ -32,6 +34,9 @@ TEST(Access, FollowsConditionsSourcesAndThePort) {
         {"<pValue>Register</pValue>", WO, WO},
         {"<pValue>Register</pValue><pIsAvailable>No</pIsAvailable>", NI, NI},
         {"<pValue>Register</pValue><ImposedAccessMode>WO</ImposedAccessMode>", RO, NA},
+        // One letter for RO and WO, as some descriptions in the field have it.
+        {"<pValue>Short</pValue>", RW, RO},
+        {"<pValue>ShortW</pValue>", RW, WO},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.body);
