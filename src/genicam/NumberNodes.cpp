@@ -297,13 +297,27 @@ bool PlainNumber<Base, T>::ConfigureIndexed(const Property& property) {
 }
 
 template <class Base, class T>
-Operand<T>& PlainNumber<Base, T>::Chosen(bool ignoreCache) {
+std::optional<size_t> PlainNumber<Base, T>::Picked(bool ignoreCache) const {
     if (m_index == nullptr) {
-        return this->m_value;
+        return std::nullopt;
     }
     const int64_t index = m_index->Read(ignoreCache);
     const auto found = std::ranges::find(m_indexed, index, &Indexed::index);
-    return found != m_indexed.end() ? found->value : this->m_value;
+    return found != m_indexed.end() ? std::optional<size_t>(found - m_indexed.begin()) : std::nullopt;
+}
+
+template <class Base, class T>
+EAccessMode PlainNumber<Base, T>::OutsideAccess() const {
+    if (m_index == nullptr) {
+        return RW;
+    }
+    // An index that cannot be read picks nothing.
+    if (!IsReadable(m_index->Access())) {
+        return NA;
+    }
+    const std::optional<size_t> picked = Picked(false);
+    const BaseNode* const node = (picked ? m_indexed[*picked].value : this->m_value).Node();
+    return node != nullptr ? node->Access() : RW;
 }
 
 template <class Base, class T>

@@ -115,11 +115,18 @@ private:
         Operand<T> value;
     };
 
+    /// That of the value that the index picks now.
+    EAccessMode OutsideAccess() const override;
     void Store(T value, bool verify) override { this->Assign(Chosen(false), value, verify); }
     Range<T> StorageLimits() override { return Chosen(false).Limits(); }
     std::optional<T> StorageIncrement() override { return Chosen(false).Increment(); }
     /// Where the value lies now. Without an index, that is m_value.
-    Operand<T>& Chosen(bool ignoreCache);
+    Operand<T>& Chosen(bool ignoreCache) {
+        const std::optional<size_t> picked = Picked(ignoreCache);
+        return picked ? m_indexed[*picked].value : this->m_value;
+    }
+    /// Which of m_indexed the index picks; none for m_value.
+    std::optional<size_t> Picked(bool ignoreCache) const;
     bool ConfigureIndexed(const Property& property);
 
     Scalar<int64_t>* m_index = nullptr;

@@ -9,6 +9,7 @@ TEST(Access, FollowsConditionsSourcesAndThePort) {
         <Boolean Name="Yes"><Value>true</Value></Boolean>
         <Integer Name="Hidden"><ImposedAccessMode>WO</ImposedAccessMode><Value>1</Value></Integer>
         <IntSwissKnife Name="Formula"><Formula>1</Formula></IntSwissKnife>
+        <Integer Name="Three"><Value>3</Value></Integer>
         <Float Name="Half"><Value>0.5</Value></Float>
         <Float Name="Zero"><Value>0</Value></Float>
         <IntSwissKnife Name="Blind"><pVariable Name="H">Hidden</pVariable><Formula>H</Formula></IntSwissKnife>
@@ -37,6 +38,13 @@ TEST(Access, FollowsConditionsSourcesAndThePort) {
         // One letter for RO and WO, as some descriptions in the field have it.
         {"<pValue>Short</pValue>", RW, RO},
         {"<pValue>ShortW</pValue>", RW, WO},
+        // An index picks the value, and with it the access mode.
+        {"<pIndex>Three</pIndex><pValueIndexed Index='3'>Short</pValueIndexed><ValueDefault>0</ValueDefault>", RW, RO},
+        {"<pIndex>Three</pIndex><ValueIndexed Index='1'>5</ValueIndexed><pValueDefault>ShortW</pValueDefault>", RW, WO},
+        {"<pIndex>Three</pIndex><pValueIndexed Index='3'>Register</pValueIndexed><ValueDefault>0</ValueDefault>", NA,
+         NA},
+        {"<pIndex>Three</pIndex><pValueIndexed Index='2'>Short</pValueIndexed><ValueDefault>0</ValueDefault>", RW, RW},
+        {"<pIndex>Hidden</pIndex><pValueIndexed Index='1'>Short</pValueIndexed><ValueDefault>0</ValueDefault>", RW, NA},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.body);
