@@ -174,6 +174,7 @@ public:
 protected:
     /// Writes \p value into \p target, which is m_value or takes its place, and into the copies.
     void Assign(Operand<T>& target, T value, bool verify) {
+        CheckCopies(value, verify);
         target.Write(*this, value, verify);
         for (Operand<T>& copy : m_copies) {
             copy.Write(*this, value, verify);
@@ -184,6 +185,26 @@ protected:
     Operand<T> m_value;
 
 private:
+    /// Refuses, before anything is written, a value that a copy cannot take: the nodes are to stay in step.
+    void CheckCopies(T value, bool verify) const {
+        for (const Operand<T>& copy : m_copies) {
+            const BaseNode* const node = copy.Node();
+            if (node == nullptr) {
+                continue;
+            }
+            if (!IsWritable(node->Access())) {
+                GENICAM_THROW(AccessException, "Node '%s' cannot copy its value into node '%s', which is not writable.",
+                              this->Name(), node->Name());
+            }
+            if (const Range<T> limits = copy.Limits(); verify && !limits.Contains(value)) {
+                GENICAM_THROW(OutOfRangeException,
+                              "Node '%s' cannot copy %.17Lg into node '%s': it must lie from %.17Lg to %.17Lg.",
+                              this->Name(), static_cast<long double>(value), node->Name(),
+                              static_cast<long double>(limits.min), static_cast<long double>(limits.max));
+            }
+        }
+    }
+
     std::pmr::vector<Operand<T>> m_copies{&this->Graph().Arena()};
 };
 

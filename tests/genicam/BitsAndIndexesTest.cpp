@@ -207,6 +207,26 @@ TEST(BitsAndIndexes, RangeFollowsTheBitsUnlessTheDescriptionLimitsIt) {
     EXPECT_EQ(nodes.port.writes, 0);
 }
 
+TEST(BitsAndIndexes, ACopyThatCannotTakeTheValueStopsTheWriteBeforeAnythingIsWritten) {
+    const auto copy = [](const char* access, int length) {
+        return "<IntReg Name='C'><Address>8</Address><Length>" + std::to_string(length) + "</Length><AccessMode>" +
+               access + "</AccessMode><pPort>Device</pPort></IntReg>";
+    };
+    const std::string n =
+        Reg("IntReg", "A", 2) + "<Integer Name='N'><pValue>A</pValue><pValueCopy>C</pValueCopy></Integer>";
+    const std::pair<std::string, const char*> cases[] = {
+        {copy("RO", 2) + n, "Node 'N' cannot copy its value into node 'C', which is not writable"},
+        {copy("RW", 1) + n, "Node 'N' cannot copy 300 into node 'C': it must lie from 0 to 255"},
+    };
+    for (const auto& [xml, refusal] : cases) {
+        SCOPED_TRACE(xml);
+        RowNodes nodes(xml);
+        EXPECT_THROWS_WITH(nodes.Integer("N") = 300, GenericException, refusal);
+        EXPECT_EQ(nodes.port.writes, 0);
+        EXPECT_EQ(nodes.Integer("N")(), 0);
+    }
+}
+
 TEST(BitsAndIndexes, CacheAsTheirRegisterSays) {
     const struct {
         const char* what;

@@ -168,8 +168,7 @@ TEST(Register, ThatNamesNoPortIsNotImplementedAndFailsToBeRead) {
     EXPECT_EQ(nodes.Node("Through").GetAccessMode(), NI);
     EXPECT_EQ(nodes.Node("Formula").GetAccessMode(), NA);
     EXPECT_THROWS_WITH(nodes.Integer("N")(), AccessException, "'N' is not readable");
-    // A copy is written without asking the register first.
-    EXPECT_THROWS_WITH(nodes.Integer("Copied") = 1, AccessException, "Register 'N' names no port");
+    EXPECT_THROWS_WITH(nodes.Integer("Copied") = 1, AccessException, "into node 'N', which is not writable");
 }
 
 TEST(Command, IsDoneWhenTheDeviceHasTakenTheValueBack) {
