@@ -153,6 +153,13 @@ private:
                 OpenProperty(name, attributes, parent.node);
                 break;
             case Role::Property:
+                // Only a vendor's extension holds elements; anywhere else one would be misread as text.
+                if (const std::string_view property = m_properties.back().element.name; property != "Extension") {
+                    GENICAM_THROW(RuntimeException,
+                                  "The element %s in line %d, inside the property %s, is not supported.",
+                                  std::string(name).c_str(), m_reader->LineOfTag(), property.data());
+                }
+                [[fallthrough]];
             case Role::Inner: m_open.push_back({Role::Inner, kNone}); break;
         }
     }

@@ -351,6 +351,11 @@ TEST(Loader, RefusesWhatNobodyDefinesByNameAndLine) {
          "reference cycle"},
         {"<Port Name='N'><SwapEndianess>Maybe</SwapEndianess></Port>",
          "its SwapEndianess 'Maybe' is not a valid value (in line 3)"},
+        {"<Integer Name='N'><Value>1\n<Colour/></Value></Integer>",
+         "The element Colour in line 4, inside the property Value, is not supported"},
+        {"<StructReg Comment='c'><Length>\n<Colour><Red/></Colour>1</Length><StructEntry Name='N'><Bit>0</Bit>"
+         "</StructEntry></StructReg>",
+         "The element Colour in line 4, inside the property Length, is not supported"},
         {"<Integer Name='N'><pIndex>Sel</pIndex><ValueIndexed Index='3'>1</ValueIndexed>\n"
          "<pValueIndexed Index='3'>Step</pValueIndexed></Integer>",
          "its pValueIndexed in line 4 gives a value for the Index 3 once more"},

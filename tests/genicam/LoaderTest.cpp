@@ -75,13 +75,16 @@ TEST(Loader, TakesPropertiesOnWhichNoValueDependsAndLinksNoneOfThem) {
 
 TEST(Loader, APropertysTextIsThatWithWhichItsContentBegins) {
     const std::pair<const char*, const char*> cases[] = {
-        {" a&lt;b ", " a<b "},        {"   ", ""},       {"  <!-- c -->ab", "ab"}, {"ab<!-- c -->cd", "abcd"},
-        {" <![CDATA[<x>]]>y", "<x>"}, {"<x>a</x>b", ""},
+        {" a&lt;b ", " a<b "},        {"   ", ""}, {"  <!-- c -->ab", "ab"}, {"ab<!-- c -->cd", "abcd"},
+        {" <![CDATA[<x>]]>y", "<x>"},
     };
     for (const auto& [content, text] : cases) {
         const Nodes nodes(std::string("<String Name='S'><Value>") + content + "</Value></String>");
         EXPECT_EQ(nodes.As<IString>("S").GetValue(), text) << content;
     }
+    // An element would cut the text short.
+    EXPECT_THROWS_WITH(MakeNodeMap("<String Name='S'><Value><x>a</x>b</Value></String>"), RuntimeException,
+                       "The element x in line");
 }
 
 TEST(Loader, RefusesWhatIsNoDescription) {
