@@ -227,6 +227,38 @@ TEST(BitsAndIndexes, ACopyThatCannotTakeTheValueStopsTheWriteBeforeAnythingIsWri
     }
 }
 
+TEST(BitsAndIndexes, EveryWidthInEitherOrderAndSignKeepsToItsBits) {
+    for (int width = 1; width <= 64; ++width) {
+        for (const bool bigEndian : {false, true}) {
+            for (const bool isSigned : {false, true}) {
+                SCOPED_TRACE(testing::Message()
+                             << width << " bits, big-endian " << bigEndian << ", signed " << isSigned);
+                // The lowest bits of a register of 8 bytes.
+                const std::string bits = bigEndian ? kBig + "<LSB>63</LSB><MSB>" + std::to_string(64 - width) + "</MSB>"
+                                                   : "<LSB>0</LSB><MSB>" + std::to_string(width - 1) + "</MSB>";
+                RowNodes nodes(Masked(8, bits + (isSigned ? kSigned : "")));
+                IInteger& value = nodes.Integer("N");
+                const uint64_t mask = width == 64 ? ~uint64_t{0} : (uint64_t{1} << width) - 1;
+                const int64_t max = isSigned ? static_cast<int64_t>(mask >> 1) : static_cast<int64_t>(mask & kMax);
+                EXPECT_EQ(value.GetMin(), isSigned ? -max - 1 : 0);
+                EXPECT_EQ(value.GetMax(), max);
+
+                nodes.port.memory.assign(64, 0xFF);
+                EXPECT_EQ(value.GetValue(false, true), isSigned ? -1 : static_cast<int64_t>(mask));
+                for (const int64_t written : {value.GetMin(), max}) {
+                    value = written;
+                    EXPECT_EQ(value.GetValue(false, true), written);
+                    uint64_t word = 0;
+                    for (size_t i = 0; i < 8; ++i) {
+                        word |= uint64_t{nodes.port.memory[bigEndian ? 7 - i : i]} << (8 * i);
+                    }
+                    EXPECT_EQ(word, ~mask | (static_cast<uint64_t>(written) & mask));
+                }
+            }
+        }
+    }
+}
+
 TEST(BitsAndIndexes, CacheAsTheirRegisterSays) {
     const struct {
         const char* what;
