@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <memory_resource>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "genicam/BooleanNode.h"
@@ -73,7 +75,7 @@ public:
         for (const auto& node : m_graph.Nodes()) {
             Configure(*node, check);
         }
-        LinkStructEntries();
+        LinkSharedRegisters();
         for (const auto& node : m_graph.Nodes()) {
             check.Check(*node);
             node->LinkInvalidators();
@@ -268,14 +270,42 @@ private:
         return {copy, text.copy(copy, text.size())};
     }
 
-    /// The entries of a StructReg share its register: a write of one changes them all. A ring of links reaches them
-    /// all as well, as a change spreads along every link, and grows with their number alone.
-    void LinkStructEntries() {
+    /// The entries of a StructReg share its register: a write of one changes them all. So do masked registers of one
+    /// place, which a description need not link. A ring of links reaches them all as well, as a change spreads along
+    /// every link, and grows with their number alone.
+    void LinkSharedRegisters() {
+        std::vector<BaseNode*> ring;
         for (const Struct& shared : m_structs) {
-            const std::vector<uint32_t>& entries = shared.entries;
-            for (size_t i = 0; entries.size() > 1 && i < entries.size(); ++i) {
-                m_graph.Nodes()[entries[i]]->AddDependant(*m_graph.Nodes()[entries[(i + 1) % entries.size()]]);
+            ring.clear();
+            for (const uint32_t entry : shared.entries) {
+                ring.push_back(m_graph.Nodes()[entry]);
             }
+            LinkInRing(ring);
+        }
+        std::vector<std::tuple<const PortNode*, int64_t, BaseNode*>> places;
+        for (const auto& node : m_graph.Nodes()) {
+            const auto* const masked = dynamic_cast<const MaskedIntRegNode*>(node);
+            if (masked != nullptr && m_lists[node->Index()].shared == kNone) {
+                if (const auto place = masked->FixedPlace()) {
+                    places.emplace_back(place->first, place->second, node);
+                }
+            }
+        }
+        std::ranges::sort(places);
+        for (auto first = places.begin(); first != places.end();) {
+            const auto last = std::find_if(first, places.end(), [&](const auto& place) {
+                return std::get<0>(place) != std::get<0>(*first) || std::get<1>(place) != std::get<1>(*first);
+            });
+            ring.clear();
+            std::transform(first, last, std::back_inserter(ring), [](const auto& place) { return std::get<2>(place); });
+            LinkInRing(ring);
+            first = last;
+        }
+    }
+
+    static void LinkInRing(const std::vector<BaseNode*>& nodes) {
+        for (size_t i = 0; nodes.size() > 1 && i < nodes.size(); ++i) {
+            nodes[i]->AddDependant(*nodes[(i + 1) % nodes.size()]);
         }
     }
 

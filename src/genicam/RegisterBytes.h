@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "genicam/PortNode.h"
@@ -26,6 +28,13 @@ public:
     EAccessMode DeclaredAccess() const { return m_declaredAccess; }
     bool SwapsEndianess() const { return m_port != nullptr && m_port->SwapsEndianess(); }
     int64_t Address() const;
+    /// The port and the address, where no other node moves the register.
+    std::optional<std::pair<const PortNode*, int64_t>> FixedPlace() const {
+        if (m_port == nullptr || !m_addressNodes.empty() || !m_indexes.empty()) {
+            return std::nullopt;
+        }
+        return std::pair<const PortNode*, int64_t>(m_port, m_constantAddress);
+    }
     /// Not checked.
     const Operand<int64_t>& Length() const { return m_length; }
 

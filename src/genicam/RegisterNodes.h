@@ -27,6 +27,7 @@ public:
     void Complete() override;
     /// Reading also reads the nodes that give the address and the length.
     bool IsCached() const final { return m_bytes.IsCached() && Base::IsCached(); }
+    std::optional<std::pair<const PortNode*, int64_t>> FixedPlace() const { return m_bytes.FixedPlace(); }
 
 protected:
     /// \throws RuntimeException for a length that this kind of register cannot have.

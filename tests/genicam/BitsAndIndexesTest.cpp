@@ -259,6 +259,16 @@ TEST(BitsAndIndexes, EveryWidthInEitherOrderAndSignKeepsToItsBits) {
     }
 }
 
+TEST(BitsAndIndexes, AWriteKeepsTheBitsThatAnotherMaskedRegisterOfTheSamePlaceWrote) {
+    RowNodes nodes(Masked(1, "<Bit>0</Bit>") +
+                   "<MaskedIntReg Name='Beside'><Length>1</Length><AccessMode>RW</AccessMode><pPort>Device</pPort>"
+                   "<Bit>1</Bit></MaskedIntReg>");
+    nodes.Integer("N")();
+    nodes.Integer("Beside") = 1;
+    nodes.Integer("N") = 1;
+    EXPECT_EQ(nodes.port.memory[0], 3);
+}
+
 TEST(BitsAndIndexes, CacheAsTheirRegisterSays) {
     const struct {
         const char* what;
@@ -302,6 +312,10 @@ TEST(BitsAndIndexes, ForgetWhatTheirCausesChange) {
          write("Cause", 1)},
         {"the invalidator of a struct", kStruct, write("Cause", 1)},
         {"another entry of the struct", kStruct, write("Other", 1)},
+        {"another masked register of the same place",
+         Masked(4, "<Bit>3</Bit>") + "<MaskedIntReg Name='Beside'><Address>0</Address><Length>4</Length><AccessMode>RW"
+                                     "</AccessMode><pPort>Device</pPort><Bit>5</Bit></MaskedIntReg>",
+         write("Beside", 1)},
         {"a masked register's selector", Masked(4, "<Bit>3</Bit><pSelecting>Cause</pSelecting>"), write("Cause", 1)},
         {"the index of a register", IndexedReg("2", "<pIndex Offset='4'>Sel</pIndex>"), write("Sel", 4)},
         {"the index of an integer", kIndexedInteger, write("Sel", 1)},
