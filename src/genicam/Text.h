@@ -45,6 +45,9 @@ struct Keyword {
     Value value;
 };
 
+/// The way a description says yes or no.
+inline constexpr Keyword<bool> kYesNo[] = {{"No", false}, {"Yes", true}};
+
 template <class Value, size_t Count>
 std::optional<Value> ParseKeyword(std::string_view text, const Keyword<Value> (&keywords)[Count]) {
     for (const Keyword<Value>& keyword : keywords) {

@@ -75,13 +75,16 @@ TEST(Loader, TakesPropertiesOnWhichNoValueDependsAndLinksNoneOfThem) {
 
 TEST(Loader, APropertysTextIsThatWithWhichItsContentBegins) {
     const std::pair<const char*, const char*> cases[] = {
-        {" a&lt;b ", " a<b "},        {"   ", ""},       {"  <!-- c -->ab", "ab"}, {"ab<!-- c -->cd", "ab"},
-        {" <![CDATA[<x>]]>y", "<x>"}, {"<x>a</x>b", ""},
+        {" a&lt;b ", " a<b "},        {"   ", ""}, {"  <!-- c -->ab", "ab"}, {"ab<!-- c -->cd", "abcd"},
+        {" <![CDATA[<x>]]>y", "<x>"},
     };
     for (const auto& [content, text] : cases) {
         const Nodes nodes(std::string("<String Name='S'><Value>") + content + "</Value></String>");
         EXPECT_EQ(nodes.As<IString>("S").GetValue(), text) << content;
     }
+    // An element would cut the text short.
+    EXPECT_THROWS_WITH(MakeNodeMap("<String Name='S'><Value><x>a</x>b</Value></String>"), RuntimeException,
+                       "The element x in line");
 }
 
 TEST(Loader, RefusesWhatIsNoDescription) {
@@ -135,15 +138,13 @@ TEST(Loader, ReadsTextsThatAreNotUtf8AsLatin1UnlessTheyDeclareAnotherEncoding) {
 
 TEST(Loader, FaultyNodesAreRefusedByName) {
     const std::pair<std::string, const char*> cases[] = {
-        {"<Converter Name='N'/>", "Converter of node 'N'"},
+        {"<Widget Name='N'/>", "Widget of node 'N'"},
         {"<Integer/>", "Integer in line 3 of the description has no Name"},
         {"\n<Integer\n/>", "Integer in line 4 of the description has no Name"},
         {"\r\n<Integer\r\n/>", "Integer in line 4 of the description has no Name"},
         {"<Converter Name='N'/><Integer>", "not well-formed"},
         {"<Integer Name='N'/><Float Name='N'/>", "'N' of the description is faulty: its name is used twice"},
-        {"<Integer Name='N'><pIndex>N</pIndex></Integer>", "pIndex is not supported"},
-        {"<Port Name='N'><SwapEndianess>Yes</SwapEndianess></Port>", "SwapEndianess is not supported"},
-        {"<Integer Name='N'><pMax>Gone</pMax></Integer>", "pMax 'Gone' names no node"},
+        {"<Integer Name='N'><pMax>Gone</pMax></Integer>", "pMax 'Gone' names no node (in line 3)"},
         {"<Integer Name='N'><pValue>Device</pValue></Integer>", "'Device' is a node of the wrong kind"},
         {"<Integer Name='N'><Value>ten</Value></Integer>", "Value 'ten' is not a valid value"},
         {"<Integer Name='N'><Inc>0</Inc></Integer>", "Inc is not positive"},
@@ -154,7 +155,7 @@ TEST(Loader, FaultyNodesAreRefusedByName) {
          "'A' is used twice"},
         {"<String Name='N'><Value>" + std::string(65'537, 'x') + "</Value></String>",
          "'N' of the description is faulty: its Value has more than 65536 bytes"},
-        {"<IntReg Name='N'><Length>4</Length></IntReg>", "has no pPort"},
+        {"<IntReg Name='N'><pPort>Device</pPort></IntReg>", "has no Length"},
         {Reg("IntReg", "N", 9), "'N' cannot have a length of 9"},
         {Reg("FloatReg", "N", 2), "'N' cannot have a length of 2"},
         {Reg("StringReg", "N", -1), "'N' cannot have a length of -1"},
