@@ -50,7 +50,8 @@ size_t CountWhile(std::string_view text, size_t from, bool (*accept)(char)) {
 std::optional<Literal> ScanLiteral(std::string_view text) {
     size_t end = 0;
     bool isFloat = false;
-    if (text.starts_with("0x") || text.starts_with("0X")) {
+    const bool isHex = text.starts_with("0x") || text.starts_with("0X");
+    if (isHex) {
         end = CountWhile(text, 2, IsHexDigit);
     } else {
         end = CountWhile(text, 0, IsDigit);
@@ -71,7 +72,8 @@ std::optional<Literal> ScanLiteral(std::string_view text) {
         return std::nullopt;
     }
     const std::string_view number = text.substr(0, end);
-    if (isFloat) {
+    // A decimal that no integer holds still names a number, as "-9223372036854775808" does.
+    if (isFloat || (!isHex && !GenICam::ParseInteger(number))) {
         const std::optional<double> real = GenICam::ParseFloat(number);
         return real ? std::optional<Literal>({FormulaType::Float, {.real = *real}, end}) : std::nullopt;
     }

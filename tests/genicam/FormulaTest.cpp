@@ -70,6 +70,11 @@ TEST(Formula, EvaluatesInTheArithmeticOfItsKind) {
         {"0x8000000000000000 / -1 + 0x8000000000000000 % -1", kMin, 0x1p63},
         {"3 ** 40 - 3 ** 20 * 3 ** 20 + 2 ** 64 + (-2) ** 63", kMin, std::nullopt},
         {"ABS(0x8000000000000000)", kMin, 0x1p63},
+        {"9223372036854775807 + 1", kMin, 0x1p63},
+        // A decimal that no integer holds is read as the double it names.
+        {"-9223372036854775808 + 0 * 18446744073709551616", kMin, -0x1p63},
+        // A NaN is unequal to everything, and true.
+        {"(SQRT(-1) = SQRT(-1)) + (SQRT(-1) <> SQRT(-1)) * 2 + (SQRT(-1) < 1) * 4 + !SQRT(-1) * 8", 2, 2},
         // Float constants and variables make the operation they take part in one of doubles.
         {"1.5 * 4 + 0.1 * 30", 9, 9},
         {"2.5e1 + 1E-1 * 10 + .5 * 2 + 1.e+1", 37, 37},
@@ -150,6 +155,11 @@ TEST(Formula, FaultsNameTheNodeAndTheCause) {
         {"1 << 64", "Shift by 64"},
         {"1 >> -1", "Shift by -1"},
         {"1 << 1E300", "gives 1e+300, which no integer holds"},
+        {"A % 0", "Division by zero"},
+        {"A << 64", "Shift by 64"},
+        {"SQRT(-1) & 1", "nan, which no integer holds"},
+        {"SQRT(-1) > 0 ? 1 : 1E308 * 10 | 0", "gives inf, which no integer holds"},
+        {"-9223372036854775808 / -1 | 0", "gives 9.22337e+18, which no integer holds"},
         // On loading.
         {"2 **", "lacks an operand"},
         {"", "lacks an operand"},
@@ -164,6 +174,7 @@ TEST(Formula, FaultsNameTheNodeAndTheCause) {
         {"12ab", "bad number"},
         {"0x", "bad number"},
         {"1e", "bad number"},
+        {"1e400", "bad number"},
         {Repeat("(", 100'000), "nested too deeply"},
         {Repeat("-", 100'000), "nested too deeply"},
         {Repeat("1?1:", 100'000), "nested too deeply"},
@@ -186,6 +197,7 @@ TEST(Formula, NodeThatDefinesItsNamesBadlyIsRefused) {
         {"<Constant Name='L'>A</Constant><Formula>L</Formula>", "constant 'L' is not a number"},
         {"<Constant Name='A'>1</Constant><Formula>A</Formula>", "name 'A' is defined twice"},
         {"<Expression>1</Expression><Formula>1</Formula>", "its Expression has no Name"},
+        {"<pVariable Name='S'>F</pVariable><Formula>S</Formula>", "reference cycle"},
     };
     for (const auto& row : cases) {
         EXPECT_THROWS_WITH(Nodes("<Integer Name='Six'><Value>6</Value></Integer><IntSwissKnife Name='F'>"
