@@ -115,6 +115,14 @@ TEST(FormulaNodes, ConverterTakesItsRangeFromItsOwnLimitsElseFromPValuesConverte
          "<pValue>Open</pValue><FormulaTo>FROM</FormulaTo><FormulaFrom>(TO + 0.5) &amp; 0xFF</FormulaFrom>"
          "<Slope>Increasing</Slope>",
          kLowest, kHighest, kNone},
+        // With one end open, which way an automatic slope runs is unknown, so neither end limits.
+        {"IntConverter", "<pValue>FromZero</pValue><FormulaTo>0 - FROM</FormulaTo><FormulaFrom>0 - TO</FormulaFrom>",
+         -0x1p63, 0x1p63, 1},
+        // Converted steps further apart than an integer reaches are no increment.
+        {"IntConverter",
+         "<FormulaTo>FROM</FormulaTo><FormulaFrom>(2 * TO - 1) * 0x7FFFFFFFFFFFFFFF</FormulaFrom>"
+         "<IsLinear>Yes</IsLinear>",
+         -0x1p63, 0x1p63, 1},
         {"SwissKnife", "<pVariable Name='TO'>Raw</pVariable><Formula>TO</Formula>", kLowest, kHighest, kNone},
         {"IntSwissKnife", "<pVariable Name='TO'>Raw</pVariable><Formula>TO</Formula><Max>9</Max>", -0x1p63, 9, 1},
     };
@@ -122,7 +130,8 @@ TEST(FormulaNodes, ConverterTakesItsRangeFromItsOwnLimitsElseFromPValuesConverte
         SCOPED_TRACE(row.kind + row.body);
         const Nodes nodes(
             "<Integer Name='Raw'><Value>40</Value><Min>0</Min><Max>100</Max><Inc>4</Inc></Integer>"
-            "<Integer Name='Seven'><Value>7</Value></Integer><Integer Name='Open'/><" +
+            "<Integer Name='Seven'><Value>7</Value></Integer><Integer Name='Open'/>"
+            "<Integer Name='FromZero'><Value>40</Value><Min>0</Min></Integer><" +
             row.kind + " Name='N'>" +
             (row.kind.ends_with("Converter") && row.body.find("pValue") == std::string::npos ? "<pValue>Raw</pValue>"
                                                                                              : "") +
