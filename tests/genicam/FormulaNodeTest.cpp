@@ -158,11 +158,19 @@ TEST(FormulaNodes, ConverterChecksTheConvertedRangeAndThenPValues) {
         "<IntConverter Name='N'><pValue>Raw</pValue><FormulaTo>FROM * 4</FormulaTo><FormulaFrom>TO / 4</FormulaFrom>"
         "<Max>30</Max></IntConverter>"
         "<IntConverter Name='Open'><pValue>Raw</pValue><FormulaTo>FROM</FormulaTo><FormulaFrom>TO</FormulaFrom>"
+        "<Slope>Varying</Slope></IntConverter>"
+        "<IntConverter Name='Root'><pValue>Raw</pValue><FormulaTo>SQRT(FROM)</FormulaTo><FormulaFrom>TO * "
+        "TO</FormulaFrom>"
         "<Slope>Varying</Slope></IntConverter>");
     EXPECT_EQ(nodes.Integer("N").GetMax(), 25);
     EXPECT_THROWS_WITH(nodes.Integer("N") = 26, OutOfRangeException, "Value 26 of node 'N' is out of range");
     EXPECT_THROWS_WITH(nodes.Integer("Open") = 101, OutOfRangeException, "Value 101 of node 'Raw' is out of range");
     EXPECT_THROWS_WITH(nodes.Integer("Open") = 2, OutOfRangeException, "node 'Raw' is not the minimum 0 plus");
+    // A value that the inverse cannot work out leaves pValue as it was.
+    EXPECT_THROWS_WITH(nodes.Integer("Root") = -16, RuntimeException, "nan, which no integer holds");
+    EXPECT_EQ(nodes.Integer("Raw")(), 40);
+    nodes.Integer("Root") = 16;
+    EXPECT_EQ(nodes.Integer("Raw")(), 4);
     nodes.Integer("N") = 25;
     EXPECT_EQ(nodes.Integer("Raw")(), 100);
 }
