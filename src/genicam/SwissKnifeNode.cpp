@@ -42,6 +42,10 @@ Formula FormulaInputs::Compile(BaseNode& owner, std::string_view text, FormulaTy
                                const FormulaName* own) const {
     std::vector<FormulaName> variables = m_variables;
     if (own != nullptr) {
+        // The node's own variable means what the kind says it means; a variable of that name could not be named.
+        for (FormulaName& variable : variables) {
+            variable.name = variable.name == own->name ? std::string_view() : variable.name;
+        }
         variables.push_back(*own);
     }
     Formula formula(owner, text, {variables, m_constants, m_expressions}, arithmetic);

@@ -117,9 +117,12 @@ TEST(Formula, EvaluatesInTheArithmeticOfItsKind) {
     }
 }
 
-TEST(Formula, NameThatTheNodeDeclaresWinsOverAFunction) {
+// TO and FROM of a converter are its value's, whatever else the node names so.
+TEST(Formula, NameThatTheNodeDeclaresWinsOverAFunctionButNotOverAConvertersValue) {
     const Nodes nodes(
-        "<Integer Name='Three'><Value>3</Value></Integer>"
+        "<Integer Name='Three'><Value>3</Value></Integer><Integer Name='Raw'><Value>40</Value></Integer>"
+        "<IntConverter Name='Converter'><pVariable Name='TO'>Three</pVariable><pVariable Name='FROM'>Three</pVariable>"
+        "<pValue>Raw</pValue><FormulaTo>FROM * 2</FormulaTo><FormulaFrom>TO / 2</FormulaFrom></IntConverter>"
         "<IntSwissKnife Name='Function'><Formula>ROUND(EXP(1) * 1000)</Formula></IntSwissKnife>"
         "<IntSwissKnife Name='Variable'><pVariable Name='EXP'>Three</pVariable><Formula>EXP * 2</Formula>"
         "</IntSwissKnife>"
@@ -127,6 +130,9 @@ TEST(Formula, NameThatTheNodeDeclaresWinsOverAFunction) {
     EXPECT_EQ(nodes.Integer("Function")(), 2718);
     EXPECT_EQ(nodes.Integer("Variable")(), 6);
     EXPECT_EQ(nodes.As<IFloat>("Expression")(), 3);
+    EXPECT_EQ(nodes.Integer("Converter")(), 20);
+    nodes.Integer("Converter") = 5;
+    EXPECT_EQ(nodes.Integer("Raw")(), 10);
 }
 
 // Each expression is compiled once however often it is named, so that a few lines cannot make a formula of 2**62
