@@ -163,6 +163,11 @@ TEST(Loader, FaultyNodesAreRefusedByName) {
         {"<Integer Name='N'><pIsLocked>M</pIsLocked></Integer><Boolean Name='M'><pValue>N</pValue></Boolean>",
          "reference cycle"},
         {"<Category Name='N'><pFeature>N</pFeature></Category>", "reference cycle"},
+        {"<IntConverter "
+         "Name='N'><pValue>M</pValue><FormulaTo>FROM</FormulaTo><FormulaFrom>TO</FormulaFrom></IntConverter>"
+         "<Integer Name='P'/><IntConverter Name='M'><pVariable Name='V'>N</pVariable><pValue>P</pValue>"
+         "<FormulaTo>FROM</FormulaTo><FormulaFrom>TO + V</FormulaFrom></IntConverter>",
+         "reference cycle"},
         // The register's length must not be evaluated before the cycle behind it is found.
         {"<Register Name='N'><pLength>M</pLength><pPort>Device</pPort></Register>"
          "<Integer Name='M'><pValue>M</pValue></Integer>",
