@@ -41,8 +41,8 @@ void Converter<Base, T>::Complete() {
     }
     const FormulaName from{"FROM", kFormulaTypeOf<T>, {}};
     const FormulaName to{"TO", kFormulaTypeOf<T>, {}};
-    m_to = m_inputs.Compile(*this, m_textTo, kFormulaTypeOf<T>, &from);
-    m_from = m_inputs.Compile(*this, m_textFrom, kFormulaTypeOf<T>, &to);
+    m_to = m_inputs.Compile(*this, m_textTo, "FormulaTo", kFormulaTypeOf<T>, &from);
+    m_from = m_inputs.Compile(*this, m_textFrom, "FormulaFrom", kFormulaTypeOf<T>, &to);
 }
 
 template <class Base, class T>
