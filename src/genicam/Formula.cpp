@@ -715,9 +715,11 @@ FormulaValue Formula::Evaluate(const FormulaValue* values) const {
             case Code::FloatAdd: top->real += y; break;
             case Code::FloatSubtract: top->real -= y; break;
             case Code::FloatMultiply: top->real *= y; break;
-            case Code::FloatDivide:
-            case Code::FloatRemainder: top->real = Divide(step.code, top->real, y); break;
-            case Code::FloatPower: top->real = Power(top->real, y); break;
+            // Doubles divide by zero as doubles do: a camera's register that reads 0 makes a rate infinite, not
+            // unreadable. An integer formula still has no value for it once the result is made an integer.
+            case Code::FloatDivide: top->real /= y; break;
+            case Code::FloatRemainder: top->real = std::fmod(top->real, y); break;
+            case Code::FloatPower: top->real = std::pow(top->real, y); break;
             default: top->real = RoundTo(top->real, b);
         }
     }
@@ -745,20 +747,6 @@ int64_t Formula::Divide(Code code, int64_t left, int64_t right) const {
         return right == -1 ? static_cast<int64_t>(0 - static_cast<uint64_t>(left)) : left / right;
     }
     return right == -1 ? 0 : left % right;
-}
-
-double Formula::Divide(Code code, double left, double right) const {
-    if (right == 0) {
-        Fail("Division by zero");
-    }
-    return code == Code::FloatDivide ? left / right : std::fmod(left, right);
-}
-
-double Formula::Power(double base, double exponent) const {
-    if (base == 0 && exponent < 0) {
-        Fail("Division by zero");
-    }
-    return std::pow(base, exponent);
 }
 
 int64_t Formula::Shift(Code code, int64_t left, int64_t right) const {

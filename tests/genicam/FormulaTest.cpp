@@ -1,3 +1,4 @@
+#include <cmath>
 #include <limits>
 #include <optional>
 
@@ -149,19 +150,41 @@ TEST(Formula, ExpressionsThatNameEachOtherManyTimesStaySmall) {
     EXPECT_EQ(nodes.As<IFloat>("Float")(), 0x1p63);
 }
 
+// An integer has no value for a division by zero; a double is infinite or not a number, as a rate over a register
+// that reads 0 is.
+TEST(Formula, DivisionByZeroFailsInIntegersAndGivesDoublesTheirOwnResult) {
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    const struct {
+        const char* formula;
+        const char* integer;
+        double real;
+    } cases[] = {
+        {"A / Z", "Division by zero", kInfinity},
+        {"-A / Z", "Division by zero", -kInfinity},
+        {"A % Z", "Division by zero", std::nan("")},
+        {"A % 0", "Division by zero", std::nan("")},
+        {"Z ** -1", "Division by zero", kInfinity},
+        {"R / Z", "gives inf, which no integer holds", kInfinity},
+        {"R % Z", "nan, which no integer holds", std::nan("")},
+        {"Z ** -0.5", "gives inf, which no integer holds", kInfinity},
+    };
+    for (const auto& row : cases) {
+        EXPECT_THROWS_WITH(EvaluateInteger(row.formula), RuntimeException, row.integer) << row.formula;
+        const double real = EvaluateFloat(row.formula);
+        if (std::isnan(row.real)) {
+            EXPECT_TRUE(std::isnan(real)) << row.formula << " gives " << real;
+        } else {
+            EXPECT_EQ(real, row.real) << row.formula;
+        }
+    }
+}
+
 TEST(Formula, FaultsNameTheNodeAndTheCause) {
     const std::pair<std::string, const char*> cases[] = {
         // On reading.
-        {"A / Z", "Division by zero"},
-        {"A % Z", "Division by zero"},
-        {"R / Z", "Division by zero"},
-        {"R % Z", "Division by zero"},
-        {"Z ** -1", "Division by zero"},
-        {"Z ** -0.5", "Division by zero"},
         {"1 << 64", "Shift by 64"},
         {"1 >> -1", "Shift by -1"},
         {"1 << 1E300", "gives 1e+300, which no integer holds"},
-        {"A % 0", "Division by zero"},
         {"A << 64", "Shift by 64"},
         {"SQRT(-1) & 1", "nan, which no integer holds"},
         {"SQRT(-1) > 0 ? 1 : 1E308 * 10 | 0", "gives inf, which no integer holds"},
