@@ -41,8 +41,8 @@ void Converter<Base, T>::Complete() {
     }
     const FormulaName from{"FROM", kFormulaTypeOf<T>, {}};
     const FormulaName to{"TO", kFormulaTypeOf<T>, {}};
-    m_to = m_inputs.Compile(*this, m_textTo, kFormulaTypeOf<T>, &from);
-    m_from = m_inputs.Compile(*this, m_textFrom, kFormulaTypeOf<T>, &to);
+    m_to = m_inputs.Compile(*this, m_textTo, "FormulaTo", kFormulaTypeOf<T>, &from);
+    m_from = m_inputs.Compile(*this, m_textFrom, "FormulaFrom", kFormulaTypeOf<T>, &to);
 }
 
 template <class Base, class T>
@@ -85,6 +85,10 @@ Range<T> Converter<Base, T>::StorageLimits() {
     const Range<T> raw = this->m_value.Limits();
     std::optional<T> low = Converted(raw.min);
     std::optional<T> high = Converted(raw.max);
+    if (m_slope == Slope::Automatic && low.has_value() != high.has_value()) {
+        // One end tells not which way the slope runs, so it may be either end.
+        return {};
+    }
     if (m_slope == Slope::Decreasing || (m_slope == Slope::Automatic && low && high && *low > *high)) {
         std::swap(low, high);
     }
@@ -108,7 +112,13 @@ std::optional<T> Converter<Base, T>::StorageIncrement() {
     if (!first || !second || *first == *second) {
         return std::nullopt;
     }
-    return *first < *second ? *second - *first : *first - *second;
+    const T low = std::min(*first, *second);
+    const T high = std::max(*first, *second);
+    // Steps further apart than the type reaches are none that a value could take.
+    if (low < 0 && high > Range<T>().max + low) {
+        return std::nullopt;
+    }
+    return high - low;
 }
 
 template class Converter<IntegerNode, int64_t>;

@@ -33,8 +33,8 @@ private:
     /// The converted value of pValue's \p raw, unless that cannot be worked out.
     std::optional<T> Converted(T raw) const;
 
-    std::string_view m_textTo;
-    std::string_view m_textFrom;
+    std::optional<std::string_view> m_textTo;
+    std::optional<std::string_view> m_textFrom;
     Slope m_slope = Slope::Automatic;
     bool m_isLinear = false;
     FormulaInputs m_inputs;

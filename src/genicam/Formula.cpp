@@ -50,7 +50,8 @@ size_t CountWhile(std::string_view text, size_t from, bool (*accept)(char)) {
 std::optional<Literal> ScanLiteral(std::string_view text) {
     size_t end = 0;
     bool isFloat = false;
-    if (text.starts_with("0x") || text.starts_with("0X")) {
+    const bool isHex = text.starts_with("0x") || text.starts_with("0X");
+    if (isHex) {
         end = CountWhile(text, 2, IsHexDigit);
     } else {
         end = CountWhile(text, 0, IsDigit);
@@ -71,7 +72,8 @@ std::optional<Literal> ScanLiteral(std::string_view text) {
         return std::nullopt;
     }
     const std::string_view number = text.substr(0, end);
-    if (isFloat) {
+    // A decimal that no integer holds still names a number, as "-9223372036854775808" does.
+    if (isFloat || (!isHex && !GenICam::ParseInteger(number))) {
         const std::optional<double> real = GenICam::ParseFloat(number);
         return real ? std::optional<Literal>({FormulaType::Float, {.real = *real}, end}) : std::nullopt;
     }
@@ -713,9 +715,11 @@ FormulaValue Formula::Evaluate(const FormulaValue* values) const {
             case Code::FloatAdd: top->real += y; break;
             case Code::FloatSubtract: top->real -= y; break;
             case Code::FloatMultiply: top->real *= y; break;
-            case Code::FloatDivide:
-            case Code::FloatRemainder: top->real = Divide(step.code, top->real, y); break;
-            case Code::FloatPower: top->real = Power(top->real, y); break;
+            // Doubles divide by zero as doubles do: a camera's register that reads 0 makes a rate infinite, not
+            // unreadable. An integer formula still has no value for it once the result is made an integer.
+            case Code::FloatDivide: top->real /= y; break;
+            case Code::FloatRemainder: top->real = std::fmod(top->real, y); break;
+            case Code::FloatPower: top->real = std::pow(top->real, y); break;
             default: top->real = RoundTo(top->real, b);
         }
     }
@@ -743,20 +747,6 @@ int64_t Formula::Divide(Code code, int64_t left, int64_t right) const {
         return right == -1 ? static_cast<int64_t>(0 - static_cast<uint64_t>(left)) : left / right;
     }
     return right == -1 ? 0 : left % right;
-}
-
-double Formula::Divide(Code code, double left, double right) const {
-    if (right == 0) {
-        Fail("Division by zero");
-    }
-    return code == Code::FloatDivide ? left / right : std::fmod(left, right);
-}
-
-double Formula::Power(double base, double exponent) const {
-    if (base == 0 && exponent < 0) {
-        Fail("Division by zero");
-    }
-    return std::pow(base, exponent);
 }
 
 int64_t Formula::Shift(Code code, int64_t left, int64_t right) const {

@@ -75,10 +75,8 @@ private:
     [[noreturn]] void Fail(const char* what) const;
     int64_t ToInteger(double value) const;
     int64_t Divide(Code code, int64_t left, int64_t right) const;
-    double Divide(Code code, double left, double right) const;
     int64_t Shift(Code code, int64_t left, int64_t right) const;
     int64_t Power(int64_t base, int64_t exponent) const;
-    double Power(double base, double exponent) const;
     static double RoundTo(double value, int64_t decimals);
 
     const BaseNode* m_owner = nullptr;

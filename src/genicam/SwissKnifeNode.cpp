@@ -38,13 +38,20 @@ void FormulaInputs::AddName(BaseNode& owner, std::vector<FormulaName>& names, Fo
     names.push_back(name);
 }
 
-Formula FormulaInputs::Compile(BaseNode& owner, std::string_view text, FormulaType arithmetic,
-                               const FormulaName* own) const {
+Formula FormulaInputs::Compile(BaseNode& owner, const std::optional<std::string_view>& text, const char* element,
+                               FormulaType arithmetic, const FormulaName* own) const {
+    if (!text) {
+        owner.Refuse("it has no %s", element);
+    }
     std::vector<FormulaName> variables = m_variables;
     if (own != nullptr) {
+        // The node's own variable means what the kind says it means; a variable of that name could not be named.
+        for (FormulaName& variable : variables) {
+            variable.name = variable.name == own->name ? std::string_view() : variable.name;
+        }
         variables.push_back(*own);
     }
-    Formula formula(owner, text, {variables, m_constants, m_expressions}, arithmetic);
+    Formula formula(owner, *text, {variables, m_constants, m_expressions}, arithmetic);
     if (!formula.Spoiled().empty()) {
         owner.Disable(formula.Spoiled());
     }
@@ -76,7 +83,7 @@ template <class Base, class T>
 void SwissKnife<Base, T>::Complete() {
     Base::Complete();
     this->LimitAccess(RO);
-    m_formula = m_inputs.Compile(*this, m_text, kFormulaTypeOf<T>);
+    m_formula = m_inputs.Compile(*this, m_text, "Formula", kFormulaTypeOf<T>);
 }
 
 template <class Base, class T>

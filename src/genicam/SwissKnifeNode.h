@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string_view>
 #include <type_traits>
 #include <vector>
@@ -20,10 +21,11 @@ public:
 
     /// Takes pVariable, Constant and Expression.
     bool Configure(BaseNode& owner, const Property& property);
-    /// Compiles \p text once. \p own names the variable that the node fills in after the others, if any. A formula
-    /// that names what the node does not declare takes away \p owner's access, and says why.
-    Formula Compile(BaseNode& owner, std::string_view text, FormulaType arithmetic,
-                    const FormulaName* own = nullptr) const;
+    /// Compiles \p text, which the element \p element gave, if any, once. \p own names the variable that the node
+    /// fills in after the others, if any. A formula that names what the node does not declare takes away \p owner's
+    /// access, and says why.
+    Formula Compile(BaseNode& owner, const std::optional<std::string_view>& text, const char* element,
+                    FormulaType arithmetic, const FormulaName* own = nullptr) const;
     /// Reads each variable once, so that a formula sees one value of a register that keeps changing. Returns where
     /// the node's own variable goes.
     FormulaValue& Read(Values& values, bool ignoreCache) const;
@@ -77,7 +79,7 @@ public:
 private:
     void Store(T, bool) override { this->RefuseWrite(); }
 
-    std::string_view m_text;
+    std::optional<std::string_view> m_text;
     FormulaInputs m_inputs;
     Formula m_formula;
 };

@@ -115,6 +115,14 @@ TEST(FormulaNodes, ConverterTakesItsRangeFromItsOwnLimitsElseFromPValuesConverte
          "<pValue>Open</pValue><FormulaTo>FROM</FormulaTo><FormulaFrom>(TO + 0.5) &amp; 0xFF</FormulaFrom>"
          "<Slope>Increasing</Slope>",
          kLowest, kHighest, kNone},
+        // With one end open, which way an automatic slope runs is unknown, so neither end limits.
+        {"IntConverter", "<pValue>FromZero</pValue><FormulaTo>0 - FROM</FormulaTo><FormulaFrom>0 - TO</FormulaFrom>",
+         -0x1p63, 0x1p63, 1},
+        // Converted steps further apart than an integer reaches are no increment.
+        {"IntConverter",
+         "<FormulaTo>FROM</FormulaTo><FormulaFrom>(2 * TO - 1) * 0x7FFFFFFFFFFFFFFF</FormulaFrom>"
+         "<IsLinear>Yes</IsLinear>",
+         -0x1p63, 0x1p63, 1},
         {"SwissKnife", "<pVariable Name='TO'>Raw</pVariable><Formula>TO</Formula>", kLowest, kHighest, kNone},
         {"IntSwissKnife", "<pVariable Name='TO'>Raw</pVariable><Formula>TO</Formula><Max>9</Max>", -0x1p63, 9, 1},
     };
@@ -122,7 +130,8 @@ TEST(FormulaNodes, ConverterTakesItsRangeFromItsOwnLimitsElseFromPValuesConverte
         SCOPED_TRACE(row.kind + row.body);
         const Nodes nodes(
             "<Integer Name='Raw'><Value>40</Value><Min>0</Min><Max>100</Max><Inc>4</Inc></Integer>"
-            "<Integer Name='Seven'><Value>7</Value></Integer><Integer Name='Open'/><" +
+            "<Integer Name='Seven'><Value>7</Value></Integer><Integer Name='Open'/>"
+            "<Integer Name='FromZero'><Value>40</Value><Min>0</Min></Integer><" +
             row.kind + " Name='N'>" +
             (row.kind.ends_with("Converter") && row.body.find("pValue") == std::string::npos ? "<pValue>Raw</pValue>"
                                                                                              : "") +
@@ -149,11 +158,19 @@ TEST(FormulaNodes, ConverterChecksTheConvertedRangeAndThenPValues) {
         "<IntConverter Name='N'><pValue>Raw</pValue><FormulaTo>FROM * 4</FormulaTo><FormulaFrom>TO / 4</FormulaFrom>"
         "<Max>30</Max></IntConverter>"
         "<IntConverter Name='Open'><pValue>Raw</pValue><FormulaTo>FROM</FormulaTo><FormulaFrom>TO</FormulaFrom>"
+        "<Slope>Varying</Slope></IntConverter>"
+        "<IntConverter Name='Root'><pValue>Raw</pValue><FormulaTo>SQRT(FROM)</FormulaTo><FormulaFrom>TO * "
+        "TO</FormulaFrom>"
         "<Slope>Varying</Slope></IntConverter>");
     EXPECT_EQ(nodes.Integer("N").GetMax(), 25);
     EXPECT_THROWS_WITH(nodes.Integer("N") = 26, OutOfRangeException, "Value 26 of node 'N' is out of range");
     EXPECT_THROWS_WITH(nodes.Integer("Open") = 101, OutOfRangeException, "Value 101 of node 'Raw' is out of range");
     EXPECT_THROWS_WITH(nodes.Integer("Open") = 2, OutOfRangeException, "node 'Raw' is not the minimum 0 plus");
+    // A value that the inverse cannot work out leaves pValue as it was.
+    EXPECT_THROWS_WITH(nodes.Integer("Root") = -16, RuntimeException, "nan, which no integer holds");
+    EXPECT_EQ(nodes.Integer("Raw")(), 40);
+    nodes.Integer("Root") = 16;
+    EXPECT_EQ(nodes.Integer("Raw")(), 4);
     nodes.Integer("N") = 25;
     EXPECT_EQ(nodes.Integer("Raw")(), 100);
 }

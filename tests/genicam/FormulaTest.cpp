@@ -1,3 +1,4 @@
+#include <cmath>
 #include <limits>
 #include <optional>
 
@@ -70,6 +71,11 @@ TEST(Formula, EvaluatesInTheArithmeticOfItsKind) {
         {"0x8000000000000000 / -1 + 0x8000000000000000 % -1", kMin, 0x1p63},
         {"3 ** 40 - 3 ** 20 * 3 ** 20 + 2 ** 64 + (-2) ** 63", kMin, std::nullopt},
         {"ABS(0x8000000000000000)", kMin, 0x1p63},
+        {"9223372036854775807 + 1", kMin, 0x1p63},
+        // A decimal that no integer holds is read as the double it names.
+        {"-9223372036854775808 + 0 * 18446744073709551616", kMin, -0x1p63},
+        // A NaN is unequal to everything, and true.
+        {"(SQRT(-1) = SQRT(-1)) + (SQRT(-1) <> SQRT(-1)) * 2 + (SQRT(-1) < 1) * 4 + !SQRT(-1) * 8", 2, 2},
         // Float constants and variables make the operation they take part in one of doubles.
         {"1.5 * 4 + 0.1 * 30", 9, 9},
         {"2.5e1 + 1E-1 * 10 + .5 * 2 + 1.e+1", 37, 37},
@@ -112,9 +118,12 @@ TEST(Formula, EvaluatesInTheArithmeticOfItsKind) {
     }
 }
 
-TEST(Formula, NameThatTheNodeDeclaresWinsOverAFunction) {
+// TO and FROM of a converter are its value's, whatever else the node names so.
+TEST(Formula, NameThatTheNodeDeclaresWinsOverAFunctionButNotOverAConvertersValue) {
     const Nodes nodes(
-        "<Integer Name='Three'><Value>3</Value></Integer>"
+        "<Integer Name='Three'><Value>3</Value></Integer><Integer Name='Raw'><Value>40</Value></Integer>"
+        "<IntConverter Name='Converter'><pVariable Name='TO'>Three</pVariable><pVariable Name='FROM'>Three</pVariable>"
+        "<pValue>Raw</pValue><FormulaTo>FROM * 2</FormulaTo><FormulaFrom>TO / 2</FormulaFrom></IntConverter>"
         "<IntSwissKnife Name='Function'><Formula>ROUND(EXP(1) * 1000)</Formula></IntSwissKnife>"
         "<IntSwissKnife Name='Variable'><pVariable Name='EXP'>Three</pVariable><Formula>EXP * 2</Formula>"
         "</IntSwissKnife>"
@@ -122,6 +131,9 @@ TEST(Formula, NameThatTheNodeDeclaresWinsOverAFunction) {
     EXPECT_EQ(nodes.Integer("Function")(), 2718);
     EXPECT_EQ(nodes.Integer("Variable")(), 6);
     EXPECT_EQ(nodes.As<IFloat>("Expression")(), 3);
+    EXPECT_EQ(nodes.Integer("Converter")(), 20);
+    nodes.Integer("Converter") = 5;
+    EXPECT_EQ(nodes.Integer("Raw")(), 10);
 }
 
 // Each expression is compiled once however often it is named, so that a few lines cannot make a formula of 2**62
@@ -138,18 +150,45 @@ TEST(Formula, ExpressionsThatNameEachOtherManyTimesStaySmall) {
     EXPECT_EQ(nodes.As<IFloat>("Float")(), 0x1p63);
 }
 
+// An integer has no value for a division by zero; a double is infinite or not a number, as a rate over a register
+// that reads 0 is.
+TEST(Formula, DivisionByZeroFailsInIntegersAndGivesDoublesTheirOwnResult) {
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    const struct {
+        const char* formula;
+        const char* integer;
+        double real;
+    } cases[] = {
+        {"A / Z", "Division by zero", kInfinity},
+        {"-A / Z", "Division by zero", -kInfinity},
+        {"A % Z", "Division by zero", std::nan("")},
+        {"A % 0", "Division by zero", std::nan("")},
+        {"Z ** -1", "Division by zero", kInfinity},
+        {"R / Z", "gives inf, which no integer holds", kInfinity},
+        {"R % Z", "nan, which no integer holds", std::nan("")},
+        {"Z ** -0.5", "gives inf, which no integer holds", kInfinity},
+    };
+    for (const auto& row : cases) {
+        EXPECT_THROWS_WITH(EvaluateInteger(row.formula), RuntimeException, row.integer) << row.formula;
+        const double real = EvaluateFloat(row.formula);
+        if (std::isnan(row.real)) {
+            EXPECT_TRUE(std::isnan(real)) << row.formula << " gives " << real;
+        } else {
+            EXPECT_EQ(real, row.real) << row.formula;
+        }
+    }
+}
+
 TEST(Formula, FaultsNameTheNodeAndTheCause) {
     const std::pair<std::string, const char*> cases[] = {
         // On reading.
-        {"A / Z", "Division by zero"},
-        {"A % Z", "Division by zero"},
-        {"R / Z", "Division by zero"},
-        {"R % Z", "Division by zero"},
-        {"Z ** -1", "Division by zero"},
-        {"Z ** -0.5", "Division by zero"},
         {"1 << 64", "Shift by 64"},
         {"1 >> -1", "Shift by -1"},
         {"1 << 1E300", "gives 1e+300, which no integer holds"},
+        {"A << 64", "Shift by 64"},
+        {"SQRT(-1) & 1", "nan, which no integer holds"},
+        {"SQRT(-1) > 0 ? 1 : 1E308 * 10 | 0", "gives inf, which no integer holds"},
+        {"-9223372036854775808 / -1 | 0", "gives 9.22337e+18, which no integer holds"},
         // On loading.
         {"2 **", "lacks an operand"},
         {"", "lacks an operand"},
@@ -164,6 +203,7 @@ TEST(Formula, FaultsNameTheNodeAndTheCause) {
         {"12ab", "bad number"},
         {"0x", "bad number"},
         {"1e", "bad number"},
+        {"1e400", "bad number"},
         {Repeat("(", 100'000), "nested too deeply"},
         {Repeat("-", 100'000), "nested too deeply"},
         {Repeat("1?1:", 100'000), "nested too deeply"},
@@ -186,6 +226,7 @@ TEST(Formula, NodeThatDefinesItsNamesBadlyIsRefused) {
         {"<Constant Name='L'>A</Constant><Formula>L</Formula>", "constant 'L' is not a number"},
         {"<Constant Name='A'>1</Constant><Formula>A</Formula>", "name 'A' is defined twice"},
         {"<Expression>1</Expression><Formula>1</Formula>", "its Expression has no Name"},
+        {"<pVariable Name='S'>F</pVariable><Formula>S</Formula>", "reference cycle"},
     };
     for (const auto& row : cases) {
         EXPECT_THROWS_WITH(Nodes("<Integer Name='Six'><Value>6</Value></Integer><IntSwissKnife Name='F'>"

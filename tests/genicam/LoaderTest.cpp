@@ -156,6 +156,11 @@ TEST(Loader, FaultyNodesAreRefusedByName) {
         {"<String Name='N'><Value>" + std::string(65'537, 'x') + "</Value></String>",
          "'N' of the description is faulty: its Value has more than 65536 bytes"},
         {"<IntReg Name='N'><pPort>Device</pPort></IntReg>", "has no Length"},
+        {"<SwissKnife Name='N'/>", "'N' of the description is faulty: it has no Formula"},
+        {"<Integer Name='P'/><IntConverter Name='N'><pValue>P</pValue><FormulaFrom>TO</FormulaFrom></IntConverter>",
+         "'N' of the description is faulty: it has no FormulaTo"},
+        {"<Integer Name='P'/><Converter Name='N'><pValue>P</pValue><FormulaTo>FROM</FormulaTo></Converter>",
+         "'N' of the description is faulty: it has no FormulaFrom"},
         {Reg("IntReg", "N", 9), "'N' cannot have a length of 9"},
         {Reg("FloatReg", "N", 2), "'N' cannot have a length of 2"},
         {Reg("StringReg", "N", -1), "'N' cannot have a length of -1"},
@@ -164,6 +169,11 @@ TEST(Loader, FaultyNodesAreRefusedByName) {
         {"<Integer Name='N'><pIsLocked>M</pIsLocked></Integer><Boolean Name='M'><pValue>N</pValue></Boolean>",
          "reference cycle"},
         {"<Category Name='N'><pFeature>N</pFeature></Category>", "reference cycle"},
+        {"<IntConverter "
+         "Name='N'><pValue>M</pValue><FormulaTo>FROM</FormulaTo><FormulaFrom>TO</FormulaFrom></IntConverter>"
+         "<Integer Name='P'/><IntConverter Name='M'><pVariable Name='V'>N</pVariable><pValue>P</pValue>"
+         "<FormulaTo>FROM</FormulaTo><FormulaFrom>TO + V</FormulaFrom></IntConverter>",
+         "reference cycle"},
         // The register's length must not be evaluated before the cycle behind it is found.
         {"<Register Name='N'><pLength>M</pLength><pPort>Device</pPort></Register>"
          "<Integer Name='M'><pValue>M</pValue></Integer>",
