@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <optional>
 #include <string>
 
 #include <kovra/ConfigFileRegistry.h>
@@ -167,6 +168,13 @@ void KovraTerminate(bool shutDownLogging) {
     if (g_initializationCount == 0) {
         LogIfPossible(
             [](const CLogging& log) { log.info("KovraTerminate called after kovra has already terminated"); });
+    } else if (const auto plugInCall =
+                   g_initializationCount == 1 ? TlFactoryLifetime::PlugInCallOnThisThread() : std::nullopt) {
+        // The last stop would unload the plug-in under its own call. The library's user stops it later.
+        LogIfPossible([&](const CLogging& log) {
+            log.error("KovraTerminate() was called from inside %s, and the library stays started.",
+                      plugInCall->c_str());
+        });
     } else if (--g_initializationCount == 0) {
         Stop(shutDownLogging);
     }

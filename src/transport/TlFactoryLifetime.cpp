@@ -7,6 +7,8 @@
 #include <genicam/Exception.h>
 #include <kovra/TlFactory.h>
 
+#include "transport/TlLibHelper.h"
+
 namespace Kovra {
 namespace {
 
@@ -44,6 +46,14 @@ void TlFactoryLifetime::Destroy() {
         factory->Terminate();
         g_factory = nullptr;
     }
+}
+
+std::optional<std::string> TlFactoryLifetime::PlugInCallOnThisThread() {
+    const TlLibHelper::PlugInCall* call = TlLibHelper::PlugInCall::OnThisThread();
+    if (call == nullptr) {
+        return std::nullopt;
+    }
+    return "TL lib '" + std::string(call->library.Path()) + "' while " + call->doing;
 }
 
 }  // namespace Kovra

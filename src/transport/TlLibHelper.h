@@ -14,13 +14,14 @@ public:
 
     const String_t& Path() const { return m_path; }
 
-    /// Marks the calling thread, for as long as it lives, as inside a call of the plug-in that the factory makes under
-    /// its lock. The factory refuses most calls from there: they would come round to the plug-in again, or make layers
-    /// work under the lock.
+    /// Marks the calling thread, for as long as it lives, as inside a call that the factory makes to the plug-in. Every
+    /// such call is made under one. Under the factory's lock the factory refuses most calls from there: they would come
+    /// round to the plug-in again, or make layers work under the lock. KovraTerminate() from inside any of them would
+    /// unload the plug-in under its own call, and so does not stop the library.
     class PlugInCall {
     public:
-        /// What the factory may still be asked from inside the call.
-        enum class Allowing { Nothing, ListingAndReleasing, AnotherLayer };
+        /// What the factory may still be asked from inside the call. Everything is for the calls made without the lock.
+        enum class Allowing { Nothing, ListingAndReleasing, AnotherLayer, Everything };
 
         PlugInCall(const TlLibHelper& plugIn, const char* what, Allowing allowed = Allowing::Nothing,
                    String_t layer = {});

@@ -27,7 +27,7 @@ bool TlMap::Add(ITransportLayer* layer, const TlLibHelper& library) {
                   library.Path().c_str());
         return false;
     }
-    if (FindByFullName(layer->GetTlInfo().GetFullName()) != nullptr) {
+    if (FindByFullName(FullNameOf(*layer, library)) != nullptr) {
         GENICAM_THROW(LogicalErrorException, "Tried to add the same transport layer twice");
     }
     m_layers.emplace(layer, &library);
@@ -50,7 +50,7 @@ void TlMap::DestroyRemaining() {
     // A dying layer may release others, so no iterator is kept.
     while (!m_layers.empty()) {
         ITransportLayer* layer = m_layers.begin()->first;
-        RunGuarded<LogCategory::kTlFactory>("referencing a transport layer", [&] { PrivateSide(*layer).AddRef(); });
+        RunGuarded<LogCategory::kTlFactory>("referencing a transport layer", [&] { AddRef(*layer); });
         RunGuarded<LogCategory::kTlFactory>("destroying a transport layer", [&] { Destroy(layer); });
     }
 }
@@ -62,11 +62,29 @@ const TlLibHelper* TlMap::FindLibrary(const ITransportLayer* layer) const {
 
 ITransportLayer* TlMap::FindByFullName(const String_t& fullName) const {
     for (const auto& [layer, library] : m_layers) {
-        if (layer->GetTlInfo().GetFullName() == fullName) {
+        if (FullNameOf(*layer, *library) == fullName) {
             return layer;
         }
     }
     return nullptr;
+}
+
+String_t TlMap::FullNameOf(const ITransportLayer& layer, const TlLibHelper& library) {
+    return Calling(library, "describing a transport layer", [&] { return layer.GetTlInfo().GetFullName(); });
+}
+
+void TlMap::AddRef(ITransportLayer& layer) const {
+    CallingPrivateSide(layer, "referencing a transport layer", [](ITransportLayerPrivate& side) { side.AddRef(); });
+}
+
+uint32_t TlMap::Release(ITransportLayer& layer) const {
+    return CallingPrivateSide(layer, "releasing a transport layer",
+                              [](ITransportLayerPrivate& side) { return side.Release(); });
+}
+
+void TlMap::SetProperty(ITransportLayer& layer, int id, const void* data, size_t size) const {
+    CallingPrivateSide(layer, "setting a property of a transport layer",
+                       [&](ITransportLayerPrivate& side) { side.SetProperty(id, data, size); });
 }
 
 }  // namespace Kovra
