@@ -128,6 +128,14 @@ void CConfigFileRegistryImpl::AddRulesFromResources(const gcstring& resourceName
 
 void CConfigFileRegistryImpl::AddRulesFromRegistryDir() {
     for (const std::string& path : ListRulesFiles(getKovraFolderPath(FolderType_ConfigFileRegistry))) {
+        // One that is too large, or never ends, would take the memory. Any other failure comes from reading it.
+        std::string text;
+        const FileRefusal refusal = ReadRegularFile(path.c_str(), kMaxTextFileSize, text);
+        if (refusal == FileRefusal::NoRegularFile || refusal == FileRefusal::TooLarge) {
+            KOVRA_LOG(TlFactory, Warning, "The rules file '%s' is %s and is passed over.", path.c_str(),
+                      DescribeRefusal(refusal, kMaxTextFileSize).c_str());
+            continue;
+        }
         AddRuleFile(path);
     }
 }

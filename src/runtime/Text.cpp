@@ -1,6 +1,4 @@
 #include <algorithm>
-#include <array>
-#include <cstdio>
 #include <new>
 #include <optional>
 #include <string>
@@ -10,8 +8,6 @@
 
 #include <kovra/Utilities.h>
 #include <kovra/internal/RegularFile.h>
-
-#include "runtime/FilePtr.h"
 
 namespace Kovra {
 namespace {
@@ -133,20 +129,23 @@ void textFileToString(const gcstring& fileName, gcstring& content) {
     // The two arguments may be one object.
     const std::string name(fileName);
     content = gcstring();
-    // Opening a pipe would wait for a writer.
-    const FilePtr file(IsRegularFile(name.c_str()) ? std::fopen(name.c_str(), "re") : nullptr);
-    if (!file) {
+    std::string bytes;
+    const FileRefusal refusal = ReadRegularFile(name.c_str(), kMaxTextFileSize, bytes);
+    if (refusal == FileRefusal::NoRegularFile) {
         GENICAM_THROW(RuntimeException, "Failed to open file %s for content transfer to string.", name.c_str());
     }
-    std::array<char, 4000> piece{};
-    while (const size_t length = std::fread(piece.data(), 1, piece.size() - 1, file.get())) {
-        piece[length] = '\0';
-        content += piece.data();
+    if (refusal != FileRefusal::None) {
+        GENICAM_THROW(RuntimeException, "Failed to read file %s for content transfer to string: it is %s.",
+                      name.c_str(), DescribeRefusal(refusal, kMaxTextFileSize).c_str());
     }
-    if (std::ferror(file.get()) != 0) {
-        content = gcstring();
-        GENICAM_THROW(RuntimeException, "Failed to read file %s for content transfer to string.", name.c_str());
+    // Read in pieces, each of which ends at a zero byte in it.
+    constexpr size_t kPiece = 3999;
+    std::string text;
+    for (size_t start = 0; start < bytes.size(); start += kPiece) {
+        const std::string_view piece(bytes.data() + start, std::min(kPiece, bytes.size() - start));
+        text.append(piece.substr(0, piece.find('\0')));
     }
+    content = text;
 }
 
 }  // namespace Kovra

@@ -1,3 +1,7 @@
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <unistd.h>
 
 #include <gmock/gmock.h>
@@ -187,6 +191,42 @@ TEST(ContainerFile, HeadersThatAreListedAgainAndAgainCannotStallALoad) {
                                       {kComponent + 4, 4, kPart - kComponent},
                                       {kComponent + 46, 2, kParts}};
     EXPECT_THROWS_WITH(LoadBytes(Patched(bytes, sizes)), RuntimeException, "(Invalid file contents)");
+}
+
+/// The bytes that this process has read from files so far.
+uint64_t BytesReadSoFar() {
+    std::ifstream io("/proc/self/io");
+    std::string name;
+    uint64_t count = 0;
+    while (io >> name >> count && name != "rchar:") {
+    }
+    return count;
+}
+
+TEST(ContainerFile, ALargeFileIsCheckedAgainstItsHeaderBeforeItIsRead) {
+    constexpr uint64_t kGiB = uint64_t{1} << 30;
+    const std::string sound = MakeContainer();
+    const struct {
+        const char* name;
+        std::string start;
+        uint64_t size;
+    } files[] = {
+        {"no container", "", 3 * kGiB},
+        {"a descriptor beyond the end", Patched(sound, {{48, 4, 2 * kGiB}}), kGiB},
+        {"data beyond the end", Patched(sound, {{32, 8, 2 * kGiB}}), kGiB},
+        {"data before the start", Patched(sound, {{40, 8, UINT64_MAX}}), kGiB},
+    };
+    const TempDir folder;
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        const std::filesystem::path path = folder.Write("large", file.start);
+        // Sparse, so it costs no disk space.
+        std::filesystem::resize_file(path, file.size);
+        CKovraDataContainer container;
+        const uint64_t before = BytesReadSoFar();
+        EXPECT_THROWS_WITH(container.Load(path.c_str()), RuntimeException, "(Invalid file contents)");
+        EXPECT_LT(BytesReadSoFar() - before, uint64_t{1} << 20);
+    }
 }
 
 TEST(ContainerFile, FileCutAtAnyLengthLeavesTheContainerAsItWas) {
