@@ -164,17 +164,25 @@ void KovraInitialize() {
 }
 
 void KovraTerminate(bool shutDownLogging) {
+    // The last stop would unload the plug-in under its own call; the library's user stops it later.
+    const std::optional<TlFactoryLifetime::PlugInCall> plugInCall = TlFactoryLifetime::PlugInCallOnThisThread();
+    const auto refuse = [&] {
+        LogIfPossible([&](const CLogging& log) {
+            log.error("KovraTerminate() was called from inside %s, and the library stays started.",
+                      plugInCall->description.c_str());
+        });
+    };
+    // The factory's lock comes after the initialisation lock, which therefore may not be taken, nor the count changed.
+    if (plugInCall && plugInCall->underFactoryLock) {
+        refuse();
+        return;
+    }
     const GenApi::MutexLock lock(g_initializationLock);
     if (g_initializationCount == 0) {
         LogIfPossible(
             [](const CLogging& log) { log.info("KovraTerminate called after kovra has already terminated"); });
-    } else if (const auto plugInCall =
-                   g_initializationCount == 1 ? TlFactoryLifetime::PlugInCallOnThisThread() : std::nullopt) {
-        // The last stop would unload the plug-in under its own call. The library's user stops it later.
-        LogIfPossible([&](const CLogging& log) {
-            log.error("KovraTerminate() was called from inside %s, and the library stays started.",
-                      plugInCall->c_str());
-        });
+    } else if (g_initializationCount == 1 && plugInCall) {
+        refuse();
     } else if (--g_initializationCount == 0) {
         Stop(shutDownLogging);
     }

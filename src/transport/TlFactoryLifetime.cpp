@@ -48,12 +48,14 @@ void TlFactoryLifetime::Destroy() {
     }
 }
 
-std::optional<std::string> TlFactoryLifetime::PlugInCallOnThisThread() {
+std::optional<TlFactoryLifetime::PlugInCall> TlFactoryLifetime::PlugInCallOnThisThread() {
     const TlLibHelper::PlugInCall* call = TlLibHelper::PlugInCall::OnThisThread();
     if (call == nullptr) {
         return std::nullopt;
     }
-    return "TL lib '" + std::string(call->library.Path()) + "' while " + call->doing;
+    // The one kind of call that the factory makes without its lock allows everything.
+    return PlugInCall{"TL lib '" + std::string(call->library.Path()) + "' while " + call->doing,
+                      call->allowing != TlLibHelper::PlugInCall::Allowing::Everything};
 }
 
 }  // namespace Kovra

@@ -14,10 +14,17 @@ public:
     /// Does nothing when there is no factory.
     static void Destroy();
 
-    /// When the calling thread is inside a call that the factory makes to a plug-in, what that call is, such as
-    /// "TL lib '/x/KovraA_v12_TL.dll' while listing its transport layers". Destroying the factory there would unload
-    /// the plug-in under its own call.
-    static std::optional<std::string> PlugInCallOnThisThread();
+    /// A call that the factory makes to a plug-in. Destroying the factory inside it would unload the plug-in under its
+    /// own call.
+    struct PlugInCall {
+        /// Such as "TL lib '/x/KovraA_v12_TL.dll' while listing its transport layers".
+        std::string description;
+        /// Whether the factory holds its lock, which comes after the initialisation lock.
+        bool underFactoryLock;
+    };
+
+    /// The innermost such call on the calling thread, if it is inside one.
+    static std::optional<PlugInCall> PlugInCallOnThisThread();
 };
 
 }  // namespace Kovra
