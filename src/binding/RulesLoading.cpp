@@ -1,14 +1,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <boost/algorithm/string/case_conv.hpp>
 #include <boost/algorithm/string/predicate.hpp>
 #include <boost/algorithm/string/trim.hpp>
-#include <boost/filesystem/directory.hpp>
-#include <boost/filesystem/operations.hpp>
 
 #include <genicam/Exception.h>
 #include <kovra/Utilities.h>
@@ -22,7 +21,7 @@
 namespace Kovra {
 namespace {
 
-namespace fs = boost::filesystem;
+namespace fs = std::filesystem;
 
 // The name comes first, so that an unrelated entry that cannot be examined does no harm.
 bool IsRulesFile(const fs::directory_entry& entry) {

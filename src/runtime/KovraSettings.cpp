@@ -1,7 +1,7 @@
+#include <filesystem>
 #include <optional>
 #include <string>
-
-#include <boost/filesystem/operations.hpp>
+#include <system_error>
 
 #include <kovra/KovraSettings.h>
 #include <kovra/Utilities.h>
@@ -18,8 +18,8 @@ constexpr char kFileName[] = "kovra.xml";
 
 // A link counts as there even when it leads nowhere.
 bool IsThere(const std::string& path) {
-    boost::system::error_code ignored;
-    return boost::filesystem::exists(boost::filesystem::symlink_status(path, ignored));
+    std::error_code ignored;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, ignored));
 }
 
 // With a separator at its end. A pipe would hold up the start for ever, and a folder cannot be read.
