@@ -1,8 +1,8 @@
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <utility>
-
-#include <boost/filesystem/operations.hpp>
 
 #include <kovra/KovraSettings.h>
 #include <kovra/Utilities.h>
@@ -19,8 +19,8 @@ constexpr char kFileName[] = "kovra.xml";
 
 // A link counts as there even when it leads nowhere.
 bool IsThere(const std::string& path) {
-    boost::system::error_code ignored;
-    return boost::filesystem::exists(boost::filesystem::symlink_status(path, ignored));
+    std::error_code ignored;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, ignored));
 }
 
 struct SettingsFile {

@@ -6,23 +6,16 @@
 
 #include <boost/algorithm/string/replace.hpp>
 
+#include <genicam/String.h>
 #include <kovra/Utilities.h>
 #include <kovra/internal/RegularFile.h>
 
 namespace Kovra {
 namespace {
 
-constexpr std::string_view kWhiteSpace = " \t\n\v\f\r";
-
 std::string_view WithoutLeading(std::string_view text, std::string_view characters) {
     return text.substr(std::min(text.find_first_not_of(characters), text.size()));
 }
-
-std::string_view WithoutTrailingSpace(std::string_view text) {
-    return text.substr(0, text.find_last_not_of(kWhiteSpace) + 1);
-}
-
-std::string_view Trimmed(std::string_view text) { return WithoutTrailingSpace(WithoutLeading(text, kWhiteSpace)); }
 
 // Cuts the first token off \p rest. Runs of delimiters count as one, so the result is empty only at the end.
 std::string_view TakeToken(std::string_view& rest, std::string_view delimiters) {
@@ -42,7 +35,7 @@ std::optional<KeyAndValue> SplitPair(std::string_view token) {
     if (key.empty()) {
         return std::nullopt;
     }
-    return KeyAndValue{Trimmed(key), Trimmed(TakeToken(token, "="))};
+    return KeyAndValue{GenICam::Trim(key), GenICam::Trim(TakeToken(token, "="))};
 }
 
 bool IsPairList(const char* text, const char* delimiters) {
@@ -65,9 +58,9 @@ void StorePair(KeyAndValue pair, gcstring* key, gcstring* value) try {
 
 }  // namespace
 
-gcstring TrimLeft(const gcstring& text) { return gcstring(WithoutLeading(text, kWhiteSpace)); }
+gcstring TrimLeft(const gcstring& text) { return gcstring(GenICam::Trim(text, GenICam::TextEnds::Front)); }
 
-gcstring TrimRight(const gcstring& text) { return gcstring(WithoutTrailingSpace(text)); }
+gcstring TrimRight(const gcstring& text) { return gcstring(GenICam::Trim(text, GenICam::TextEnds::Back)); }
 
 bool extractSubString(gcstring& piece, const gcstring& text, size_t index, const char* delimiter) {
     if (text.empty() || delimiter == nullptr || *delimiter == '\0') {

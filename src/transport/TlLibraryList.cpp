@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <exception>
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
-
-#include <boost/filesystem/operations.hpp>
 
 #include <genicam/Exception.h>
 #include <kovra/Utilities.h>
@@ -24,9 +24,9 @@ constexpr std::string_view kPlugInSuffix = "_v12_TL.dll";
 // Sorted, so that which of two plug-ins wins does not depend on the file system. A name that merely extends another,
 // such as that of a backup copy, comes after it.
 std::vector<std::string> FindPlugInFiles(const std::string& folderWithSeparator) {
-    namespace fs = boost::filesystem;
+    namespace fs = std::filesystem;
     std::vector<std::string> paths;
-    boost::system::error_code error;
+    std::error_code error;
     for (fs::directory_iterator entry(folderWithSeparator, error), end; !error && entry != end;
          entry.increment(error)) {
         const std::string name = entry->path().filename().string();

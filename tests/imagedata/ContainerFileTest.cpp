@@ -278,14 +278,14 @@ TEST(ContainerFile, FileWithoutPermissionsIsNeitherLoadedNorReplaced) {
         std::filesystem::permissions(file, perms::none);
         CKovraDataContainer container = LoadBytes(MakeContainer());
 
-        // Root may open anything.
-        const uid_t user = geteuid();
-        if (user == 0 && seteuid(65534) != 0) {
-            GTEST_SKIP() << "cannot become an ordinary user";
+        {
+            const OrdinaryUser user;
+            if (!user) {
+                GTEST_SKIP() << "cannot become an ordinary user";
+            }
+            EXPECT_THROWS_WITH(container.Load(file.c_str()), RuntimeException, "(Permission denied)");
+            EXPECT_THROWS_WITH(container.Save(file.c_str()), RuntimeException, "(Permission denied)");
         }
-        EXPECT_THROWS_WITH(container.Load(file.c_str()), RuntimeException, "(Permission denied)");
-        EXPECT_THROWS_WITH(container.Save(file.c_str()), RuntimeException, "(Permission denied)");
-        ASSERT_EQ(seteuid(user), 0);
         EXPECT_EQ(SavedBytes(container), MakeContainer());
     });
 }

@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -92,6 +93,49 @@ TEST_F(PlugInLoading, TheFolderIsSearchedUntilAPlugInIsLoaded) {
 
     const KovraAutoInitTerm kovra;
     EXPECT_THAT(OfferedClasses(), ElementsAre("Late", "Standalone"));
+}
+
+TEST_F(PlugInLoading, AFolderThatCannotBeListedOffersNothing) {
+    using std::filesystem::perms;
+    const std::filesystem::path path = folder.PathOf("A").parent_path();
+    const perms searchable = perms::owner_all | perms::group_exec | perms::others_exec;
+    const struct {
+        const char* what;
+        std::function<void()> make;
+    } cases[] = {
+        {"missing", [&] { std::filesystem::remove(path); }},
+        {"a file",
+         [&] {
+             std::filesystem::remove(path);
+             std::ofstream(path) << "no folder";
+         }},
+        {"a link loop",
+         [&] {
+             std::filesystem::remove(path);
+             std::filesystem::create_symlink(path, path);
+         }},
+        {"unreadable",
+         [&] {
+             folder.Install("StandalonePlugIn", "A");
+             std::filesystem::permissions(path, searchable);
+         }},
+    };
+    std::filesystem::permissions(path.parent_path(), searchable);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunInChildProcess([&] {
+            c.make();
+            const OrdinaryUser user;
+            if (!user) {
+                GTEST_SKIP() << "cannot become an ordinary user";
+            }
+            const KovraAutoInitTerm kovra;
+            EXPECT_THAT(OfferedClasses(), IsEmpty());
+        });
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directory(path);
+    }
+    std::filesystem::permissions(path.parent_path(), perms::owner_all);
 }
 
 TEST_F(PlugInLoading, BrokenPlugInsAreLoggedAndDoNotHideTheOthers) {
