@@ -7,6 +7,9 @@ namespace Kovra {
 /// Starts the library. Calls are counted, may come from any thread, and each needs its own KovraTerminate(); only the
 /// first does any work. Never throws: a failed start is logged, and CTlFactory::GetInstance() then throws until the
 /// library has been stopped and started again.
+///
+/// A plug-in that calls it from inside a call that the factory makes to it under its lock (see KovraTerminate()) is
+/// logged and changes nothing, so that its KovraTerminate() there, which changes nothing either, stays its pair.
 KOVRA_API void KovraInitialize();
 
 /// Undoes one KovraInitialize(). The last call destroys the transport layers and unloads their plug-ins, so every

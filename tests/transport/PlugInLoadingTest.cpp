@@ -2,6 +2,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -221,9 +222,15 @@ TEST_F(PlugInLoading, APlugInThatCallsTheFactoryUnderItsLockIsToldSoAndNoneStops
     // The layer "Nested" while it lives, which the plug-in may try to release from inside its own calls.
     ITransportLayer* self = nullptr;
 
-    // What the plug-in asks of the factory, beside kFactoryCalls.
+    // What the plug-in asks of the factory, beside kFactoryCalls. The last two neither stop the library nor keep it
+    // from stopping later.
     const std::function<void()> ownCalls[] = {
         [&] { factory->ReleaseTl(self); },
+        [] {
+            { const KovraAutoInitTerm ownStart; }
+            CTlFactory::GetInstance();
+            GENICAM_THROW(LogicalErrorException, "stayed started");
+        },
         [] {
             KovraTerminate();
             CTlFactory::GetInstance();
@@ -240,7 +247,7 @@ TEST_F(PlugInLoading, APlugInThatCallsTheFactoryUnderItsLockIsToldSoAndNoneStops
 
     // Each entry point of the plug-in, with the call of the factory that reaches it, and whether each of the calls
     // above is refused: EnumerateTls, EnumerateDevices, its own layer, CreateFirstDevice, the other layer, ReleaseTl
-    // of its own layer, and KovraTerminate, which is never refused but does not stop the library.
+    // of its own layer, a start and stop of its own, and KovraTerminate; the last two are never refused.
     const auto makeAndEnd = [&] { factory->ReleaseTl(factory->CreateTl("Nested")); };
     const auto useDevices = [&] {
         const ITransportLayer* layer = factory->CreateTl("Nested");
@@ -258,21 +265,21 @@ TEST_F(PlugInLoading, APlugInThatCallsTheFactoryUnderItsLockIsToldSoAndNoneStops
         std::vector<bool> refused;
     } places[] = {
         // Under the lock. Making a layer may make another, and ending one may release others.
-        {"listing its transport layers", "list", makeAndEnd, {x, x, x, x, x, o, o}},
-        {"creating a transport layer", "Create", makeAndEnd, {o, x, x, x, o, o, o}},
-        {"describing a transport layer", "GetTlInfo", makeAndEnd, {x, x, x, x, x, x, o}},
-        {"referencing a transport layer", "AddRef", makeAndEnd, {x, x, x, x, x, x, o}},
-        {"setting a property of a transport layer", "PassesFilter", makeAndEnd, {x, x, x, x, x, x, o}},
-        {"releasing a transport layer", "Release", makeAndEnd, {x, x, x, x, x, x, o}},
-        {"destroying a transport layer", "Destroy", makeAndEnd, {o, x, x, x, x, o, o}},
+        {"listing its transport layers", "list", makeAndEnd, {x, x, x, x, x, o, o, o}},
+        {"creating a transport layer", "Create", makeAndEnd, {o, x, x, x, o, o, o, o}},
+        {"describing a transport layer", "GetTlInfo", makeAndEnd, {x, x, x, x, x, x, o, o}},
+        {"referencing a transport layer", "AddRef", makeAndEnd, {x, x, x, x, x, x, o, o}},
+        {"setting a property of a transport layer", "PassesFilter", makeAndEnd, {x, x, x, x, x, x, o, o}},
+        {"releasing a transport layer", "Release", makeAndEnd, {x, x, x, x, x, x, o, o}},
+        {"destroying a transport layer", "Destroy", makeAndEnd, {o, x, x, x, x, o, o, o}},
         // Without the lock, last because they keep the layer alive until termination.
-        {"creating a device", "CreateDevice", useDevices, {o, o, o, o, o, o, o}},
-        {"testing whether a device is accessible", "IsDeviceAccessible Cam/1", useDevices, {o, o, o, o, o, o, o}},
-        {"destroying a device", "DestroyDevice", useDevices, {o, o, o, o, o, o, o}},
+        {"creating a device", "CreateDevice", useDevices, {o, o, o, o, o, o, o, o}},
+        {"testing whether a device is accessible", "IsDeviceAccessible Cam/1", useDevices, {o, o, o, o, o, o, o, o}},
+        {"destroying a device", "DestroyDevice", useDevices, {o, o, o, o, o, o, o, o}},
         {"enumerating devices",
          "EnumerateDevices",
          [&] { factory->EnumerateDevices(*std::make_unique<DeviceInfoList>()); },
-         {o, o, o, o, o, o, o}},
+         {o, o, o, o, o, o, o, o}},
     };
 
     const std::function<void()>* call = nullptr;
@@ -316,7 +323,7 @@ TEST_F(PlugInLoading, APlugInThatCallsTheFactoryUnderItsLockIsToldSoAndNoneStops
     script.onCall = callFactory;
     script.onBookkeeping = callFactory;
 
-    const KovraAutoInitTerm kovra;
+    std::optional<KovraAutoInitTerm> kovra(std::in_place);
     factory = &CTlFactory::GetInstance();
     const std::string path = folder.PathOf("A").string();
     for (const auto& place : places) {
@@ -331,19 +338,21 @@ TEST_F(PlugInLoading, APlugInThatCallsTheFactoryUnderItsLockIsToldSoAndNoneStops
                 ADD_FAILURE() << exception.GetDescription();
             }
             call = nullptr;
-            const bool isTermination = index == calls.size() - 1;
+            const bool staysStarted = index >= calls.size() - 2;
             const std::string expected = place.refused[index]
                                              ? "TL lib '" + path + "' called the TL factory while " + place.doing + "."
-                                         : isTermination ? "stayed started"
-                                                         : "no exception";
+                                         : staysStarted ? "stayed started"
+                                                        : "no exception";
             EXPECT_EQ(told, expected);
-            if (isTermination) {
+            if (index == calls.size() - 1) {
                 EXPECT_THAT(log.Text(), HasSubstr("KovraTerminate() was called from inside TL lib '" + path +
                                                   "' while " + place.doing + ", and the library stays started."));
             }
         }
     }
     EXPECT_THAT(OfferedClasses(), ElementsAre("Nested", "Other"));
+    kovra.reset();
+    EXPECT_THROW(CTlFactory::GetInstance(), GenericException) << "the plug-in's own starts kept the library started";
 }
 
 TEST_F(PlugInLoading, AForeignExceptionReachesTheCallerOnceAsAGenICamOneAndHidesNothing) {
