@@ -34,6 +34,11 @@ std::vector<std::string> FindPlugInFiles(const std::string& folderWithSeparator)
             paths.push_back(folderWithSeparator + name);
         }
     }
+    // Otherwise a wrong KOVRA_TL_PATH would show only as a system without cameras.
+    if (error) {
+        KOVRA_LOG(TlFactory, Warning, "The folder '%s' of the TL libs cannot be listed: %s.",
+                  folderWithSeparator.c_str(), error.message().c_str());
+    }
     const auto stem = [](std::string_view path) { return path.substr(0, path.size() - kPlugInSuffix.size()); };
     std::sort(paths.begin(), paths.end(), [&](const auto& a, const auto& b) { return stem(a) < stem(b); });
     return paths;

@@ -96,42 +96,51 @@ TEST_F(PlugInLoading, TheFolderIsSearchedUntilAPlugInIsLoaded) {
     EXPECT_THAT(OfferedClasses(), ElementsAre("Late", "Standalone"));
 }
 
-TEST_F(PlugInLoading, AFolderThatCannotBeListedOffersNothing) {
+TEST_F(PlugInLoading, AFolderThatCannotBeListedOffersNothingAndIsLogged) {
     using std::filesystem::perms;
     const std::filesystem::path path = folder.PathOf("A").parent_path();
     const perms searchable = perms::owner_all | perms::group_exec | perms::others_exec;
     const struct {
         const char* what;
         std::function<void()> make;
+        const char* why;
     } cases[] = {
-        {"missing", [&] { std::filesystem::remove(path); }},
+        {"missing", [&] { std::filesystem::remove(path); }, "No such file or directory"},
         {"a file",
          [&] {
              std::filesystem::remove(path);
              std::ofstream(path) << "no folder";
-         }},
+         },
+         "Not a directory"},
         {"a link loop",
          [&] {
              std::filesystem::remove(path);
              std::filesystem::create_symlink(path, path);
-         }},
+         },
+         "Too many levels of symbolic links"},
         {"unreadable",
          [&] {
              folder.Install("StandalonePlugIn", "A");
              std::filesystem::permissions(path, searchable);
-         }},
+         },
+         "Permission denied"},
     };
     std::filesystem::permissions(path.parent_path(), searchable);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         RunInChildProcess([&] {
             c.make();
-            const OrdinaryUser user;
-            if (!user) {
-                GTEST_SKIP() << "cannot become an ordinary user";
+            {
+                const OrdinaryUser user;
+                if (!user) {
+                    GTEST_SKIP() << "cannot become an ordinary user";
+                }
+                const KovraAutoInitTerm kovra;
+                EXPECT_THAT(OfferedClasses(), IsEmpty());
             }
-            const KovraAutoInitTerm kovra;
-            EXPECT_THAT(OfferedClasses(), IsEmpty());
+            // Read as root, whose file it is.
+            EXPECT_THAT(log.Text(), HasSubstr("The folder '" + path.string() +
+                                              "/' of the TL libs cannot be listed: " + c.why + "."));
         });
         std::filesystem::remove_all(path);
         std::filesystem::create_directory(path);
