@@ -127,7 +127,8 @@ void CConfigFileRegistryImpl::AddRulesFromResources(const gcstring& resourceName
 
 void CConfigFileRegistryImpl::AddRulesFromRegistryDir() {
     for (const std::string& path : ListRulesFiles(getKovraFolderPath(FolderType_ConfigFileRegistry))) {
-        // One that is too large, or never ends, would take the memory. Any other failure comes from reading it.
+        // One that is too large, or never ends, would take the memory. Any other failure comes from reading it. It is
+        // read once, so that what is checked is what is parsed, even of a file that changes meanwhile.
         std::string text;
         const FileRefusal refusal = ReadRegularFile(path.c_str(), kMaxTextFileSize, text);
         if (refusal == FileRefusal::NoRegularFile || refusal == FileRefusal::TooLarge) {
@@ -135,13 +136,13 @@ void CConfigFileRegistryImpl::AddRulesFromRegistryDir() {
                       DescribeRefusal(refusal, kMaxTextFileSize).c_str());
             continue;
         }
-        AddRuleFile(path);
+        AddRuleFile(path, refusal, text);
     }
 }
 
-void CConfigFileRegistryImpl::AddRuleFile(const gcstring& path) {
+void CConfigFileRegistryImpl::AddRuleFile(const gcstring& path, FileRefusal refusal, const std::string& text) {
     CXmlNode root;
-    root.LoadFromFile(path);
+    root.LoadFromFile(path, refusal, text);
     KOVRA_LOG(TlFactory, Info, "Adding rules from file: '%s'", path.c_str());
     AddRules(root);
 }

@@ -97,6 +97,10 @@ bool CXmlNode::Load(const gcstring& text, int& error) try {
 void CXmlNode::LoadFromFile(const gcstring& path) {
     std::string text;
     const FileRefusal refusal = ReadRegularFile(path.c_str(), kMaxTextFileSize, text);
+    LoadFromFile(path, refusal, text);
+}
+
+void CXmlNode::LoadFromFile(const gcstring& path, FileRefusal refusal, const std::string& text) {
     if (refusal == FileRefusal::NoRegularFile || refusal == FileRefusal::TooLarge) {
         GENICAM_THROW(RuntimeException, "CXmlNode::LoadFromFile %s failed, %s", path.c_str(),
                       DescribeRefusal(refusal, kMaxTextFileSize).c_str());
