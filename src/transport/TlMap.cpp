@@ -1,6 +1,7 @@
 #include "transport/TlMap.h"
 
 #include <memory>
+#include <utility>
 
 #include <genicam/Exception.h>
 
@@ -27,15 +28,16 @@ bool TlMap::Add(ITransportLayer* layer, const TlLibHelper& library) {
                   library.Path().c_str());
         return false;
     }
-    if (FindByFullName(FullNameOf(*layer, library)) != nullptr) {
+    String_t fullName = FullNameOf(*layer, library);
+    if (FindByFullName(fullName) != nullptr) {
         GENICAM_THROW(LogicalErrorException, "Tried to add the same transport layer twice");
     }
-    m_layers.emplace(layer, &library);
+    m_layers.emplace(layer, Entry{&library, std::move(fullName)});
     return true;
 }
 
 void TlMap::Destroy(ITransportLayer* layer) {
-    const TlLibHelper* library = m_layers.at(layer);
+    const TlLibHelper* library = m_layers.at(layer).library;
     Remove(layer);
     library->Destroy(layer);
 }
@@ -57,12 +59,12 @@ void TlMap::DestroyRemaining() {
 
 const TlLibHelper* TlMap::FindLibrary(const ITransportLayer* layer) const {
     const auto entry = m_layers.find(layer);
-    return entry != m_layers.end() ? entry->second : nullptr;
+    return entry != m_layers.end() ? entry->second.library : nullptr;
 }
 
 ITransportLayer* TlMap::FindByFullName(const String_t& fullName) const {
-    for (const auto& [layer, library] : m_layers) {
-        if (FullNameOf(*layer, *library) == fullName) {
+    for (const auto& [layer, entry] : m_layers) {
+        if (entry.fullName == fullName) {
             return layer;
         }
     }

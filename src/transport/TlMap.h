@@ -8,8 +8,8 @@
 
 namespace Kovra {
 
-/// The live transport layers, each with the plug-in that has made it and must destroy it. Guarded by the factory's
-/// lock.
+/// The live transport layers, each with the plug-in that has made it and must destroy it, and the full name that it
+/// gave then. Guarded by the factory's lock.
 class TlMap {
 public:
     /// Has \p library make a layer and records it, without a reference. Returns null when the plug-in makes none, or
@@ -45,13 +45,19 @@ private:
     /// Runs \p call on the layer's side that counts references, as a call of its plug-in.
     template <class Call>
     auto CallingPrivateSide(ITransportLayer& layer, const char* doing, Call call) const {
-        return Calling(*m_layers.at(&layer), doing, [&] { return call(dynamic_cast<ITransportLayerPrivate&>(layer)); });
+        return Calling(*m_layers.at(&layer).library, doing,
+                       [&] { return call(dynamic_cast<ITransportLayerPrivate&>(layer)); });
     }
 
     static String_t FullNameOf(const ITransportLayer& layer, const TlLibHelper& library);
     void Remove(ITransportLayer* layer) { m_layers.erase(layer); }
 
-    std::map<ITransportLayer*, const TlLibHelper*, std::less<>> m_layers;
+    struct Entry {
+        const TlLibHelper* library;
+        // Asked once, so that finding a layer calls no plug-in, and a layer that stops answering hides no other.
+        String_t fullName;
+    };
+    std::map<ITransportLayer*, Entry, std::less<>> m_layers;
 };
 
 }  // namespace Kovra

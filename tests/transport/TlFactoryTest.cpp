@@ -183,6 +183,20 @@ TEST_F(TlFactory, ALayerThatCannotBeMadeHidesNoOther) {
     EXPECT_THAT(SerialNumbers(devices), ElementsAre("3", "1"));
 }
 
+TEST_F(TlFactory, ALiveLayerThatNoLongerDescribesItselfHidesNoOtherAndStillServes) {
+    EXPECT_EQ(factory.EnumerateDevices(devices), 4);
+    usb.onBookkeeping = [](const std::string& call) {
+        if (call == "GetTlInfo") {
+            GENICAM_THROW(AccessException, "gone");
+        }
+    };
+    EXPECT_EQ(factory.EnumerateDevices(devices), 4);
+    EXPECT_EQ(Dispose(factory.CreateDevice(DeviceInfo("Net", "1"))), "Net 1");
+    EXPECT_EQ(Dispose(factory.CreateDevice(DeviceInfo("DravekUsb", "2"))), "DravekUsb 2");
+    // The fake plug-in asks the layer for its class when it destroys it.
+    usb.onBookkeeping = [](const std::string&) {};
+}
+
 TEST_F(TlFactory, ALoadedPlugInThatFailsToListItsLayersHidesNoOther) {
     IKovraDevice* device = factory.CreateDevice(DeviceInfo("DravekUsb", "2"));
     netPlugIn.behaviour.list = [](TlInfoList&) { GENICAM_THROW(AccessException, "denied"); };
