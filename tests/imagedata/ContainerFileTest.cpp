@@ -214,6 +214,7 @@ TEST(ContainerFile, ALargeFileIsCheckedAgainstItsHeaderBeforeItIsRead) {
         {"a descriptor beyond the end", Patched(sound, {{48, 4, 2 * kGiB}}), kGiB},
         {"data beyond the end", Patched(sound, {{32, 8, 2 * kGiB}}), kGiB},
         {"data before the start", Patched(sound, {{40, 8, UINT64_MAX}}), kGiB},
+        {"data whose end passes 2^64", Patched(sound, {{32, 8, UINT64_MAX}}), kGiB},
     };
     const TempDir folder;
     for (const auto& file : files) {
