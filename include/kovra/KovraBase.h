@@ -17,8 +17,9 @@ KOVRA_API void KovraInitialize();
 /// which may be a plug-in's, the unloading is left to a later stop. Never throws.
 ///
 /// A plug-in that calls it from inside a call that the factory makes to it cannot stop the library there: the call is
-/// logged and changes nothing when the factory holds its lock (listing, making, describing, referencing, releasing or
-/// destroying a layer, or setting its property), and is logged and left out when it would be the last.
+/// logged and changes nothing when the factory holds its lock (loading or unloading the plug-in, listing, making,
+/// describing, referencing, releasing or destroying a layer, or setting its property), and is logged and left out when
+/// it would be the last.
 KOVRA_API void KovraTerminate(bool shutDownLogging = true);
 
 /// Keeps the library started for as long as it lives. Declare it before the objects that use the library.

@@ -23,11 +23,11 @@ class TlMap;
 /// Only GenICam exceptions leave the factory: an exception of another type that a plug-in throws arrives as a
 /// RuntimeException with its text, or BadAllocException for std::bad_alloc.
 ///
-/// A plug-in that the factory calls under its lock (to list its layers, to make, describe, reference, release or
-/// destroy a layer, or to set its property) gets LogicalErrorException from most calls back into the factory; and a
-/// KovraTerminate() from inside any call of the factory to a plug-in does not stop the library. Only the calling thread
-/// is refused: another thread that uses the factory waits for a call under the lock to end, so such a call must not
-/// wait for a thread of the plug-in's own that uses the factory.
+/// A plug-in that the factory calls under its lock (to load or unload it, to list its layers, to make, describe,
+/// reference, release or destroy a layer, or to set its property) gets LogicalErrorException from most calls back into
+/// the factory; and a KovraTerminate() from inside any call of the factory to a plug-in does not stop the library. Only
+/// the calling thread is refused: another thread that uses the factory waits for a call under the lock to end, so such
+/// a call must not wait for a thread of the plug-in's own that uses the factory.
 class KOVRA_API CTlFactory : public IDeviceFactory {
 public:
     /// \throws RuntimeException unless the library is started.

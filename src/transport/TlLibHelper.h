@@ -6,9 +6,15 @@
 
 namespace Kovra {
 
-/// One plug-in, which stays loaded for as long as this object lives.
+/// One plug-in, which stays loaded for as long as this object lives. Its loading and unloading run its code, as its
+/// calls do.
 class TlLibHelper {
 public:
+    TlLibHelper() = default;
+    ~TlLibHelper();
+    TlLibHelper(const TlLibHelper&) = delete;
+    TlLibHelper& operator=(const TlLibHelper&) = delete;
+
     /// Returns false, and logs why, when the file is no library or lacks one of the three exports.
     bool Load(const String_t& path);
 
@@ -50,6 +56,8 @@ public:
     void Destroy(ITransportLayer* layer) const;
 
 private:
+    void Unload();
+
     decltype(&::Create) m_create = nullptr;
     decltype(&::Destroy) m_destroy = nullptr;
     decltype(&::GetTLInfoList) m_getTlInfoList = nullptr;

@@ -376,6 +376,19 @@ TEST_F(PlugInLoading, AForeignExceptionReachesTheCallerOnceAsAGenICamOneAndHides
     EXPECT_FALSE(IsLoaded(throwing));
 }
 
+TEST_F(PlugInLoading, APlugInThatStartsTheLibraryWhileItIsLoadedDoesNotKeepItStarted) {
+    const ScopedEnv startWhileLoaded("KOVRA_TEST_START_WHILE_LOADED", "1");
+    const auto path = folder.Install("StandalonePlugIn", "A");
+    {
+        const KovraAutoInitTerm kovra;
+        EXPECT_THAT(OfferedClasses(), ElementsAre("Standalone"));
+    }
+    EXPECT_FALSE(IsLoaded(path));
+    EXPECT_THROW(CTlFactory::GetInstance(), GenericException);
+    EXPECT_THAT(log.Text(), HasSubstr("KovraInitialize() was called from inside TL lib '" + path.string() +
+                                      "' while loading it, and changes nothing."));
+}
+
 TEST_F(PlugInLoading, TheLastTerminationUnloadsAPlugInThatWasUsed) {
     const auto path = folder.Install("StandalonePlugIn", "A");
     KovraInitialize();
