@@ -15,9 +15,9 @@ add_compile_options(-Wall -Wextra -Wpedantic -Wformat=2 -Wshadow -fno-semantic-i
 # Exceptions name their source file; keep the builder's folders out of that.
 add_compile_options("-fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=")
 
-# Clang checks the lock rules that the code states (genicam/LockRules.h).
+# Clang checks the lock rules that the code states (genicam/LockRules.h); the order of two locks only with the beta.
 if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-    add_compile_options(-Wthread-safety)
+    add_compile_options(-Wthread-safety -Wthread-safety-beta)
 endif()
 
 if(KOVRA_WARNINGS_AS_ERRORS)

@@ -22,6 +22,10 @@
 /// What the pointer points at may be used only with \p lock held.
 #define KOVRA_PT_GUARDED_BY(lock) KOVRA_LOCK_RULE(pt_guarded_by(lock))
 
+/// The lock, a member or a variable, is taken only after \p locks wherever a thread holds both. Clang checks this with
+/// -Wthread-safety-beta, within one function and for what a function's rules say that it holds.
+#define KOVRA_ACQUIRED_AFTER(...) KOVRA_LOCK_RULE(acquired_after(__VA_ARGS__))
+
 /// The caller holds the locks, and still holds them on return.
 #define KOVRA_REQUIRES(...) KOVRA_LOCK_RULE(requires_capability(__VA_ARGS__))
 /// The caller does not hold the locks, because the function takes them.

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <type_traits>
 
-namespace GenICam {
+#include <genicam/String.h>
 
-std::string_view Trim(std::string_view text);
+namespace GenICam {
 
 /// Removes from \p rest everything up to and including the first \p separator, and returns what stood before that.
 std::string_view TakeUntil(std::string_view& rest, char separator);

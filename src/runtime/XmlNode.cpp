@@ -95,18 +95,18 @@ bool CXmlNode::Load(const gcstring& text, int& error) try {
 }
 
 void CXmlNode::LoadFromFile(const gcstring& path) {
-    if (!IsRegularFile(path.c_str())) {
-        GENICAM_THROW(RuntimeException, "CXmlNode::LoadFromFile %s failed, no regular file", path.c_str());
+    std::string text;
+    const FileRefusal refusal = ReadRegularFile(path.c_str(), kMaxTextFileSize, text);
+    LoadFromFile(path, refusal, text);
+}
+
+void CXmlNode::LoadFromFile(const gcstring& path, FileRefusal refusal, const std::string& text) {
+    if (refusal == FileRefusal::NoRegularFile || refusal == FileRefusal::TooLarge) {
+        GENICAM_THROW(RuntimeException, "CXmlNode::LoadFromFile %s failed, %s", path.c_str(),
+                      DescribeRefusal(refusal, kMaxTextFileSize).c_str());
     }
     int error = XML_IO_LOAD_ERROR;
-    gcstring text;
-    bool read = true;
-    try {
-        textFileToString(path, text);
-    } catch (const GenICam::GenericException&) {
-        read = false;
-    }
-    if (!read || !Load(text, error)) {
+    if (refusal != FileRefusal::None || !Load(text, error)) {
         GENICAM_THROW(RuntimeException, "CXmlNode::LoadFromFile %s failed, Error=%d", path.c_str(), error);
     }
 }

@@ -4,8 +4,10 @@
 /// All that the readers of settings and rules see of libxml2.
 
 #include <memory>
+#include <string>
 
 #include <genicam/String.h>
+#include <kovra/internal/RegularFile.h>
 
 // libxml2's own tags, declared here so that its header stays out of ours.
 // NOLINTBEGIN(bugprone-reserved-identifier)
@@ -25,6 +27,8 @@ public:
     /// read as ISO-8859-1; the texts read are UTF-8.
     /// \throws RuntimeException, leaving the handle as it was.
     void LoadFromFile(const GenICam::gcstring& path);
+    /// For a caller that has read the file itself: what ReadRegularFile() answered for \p path, and the \p text read.
+    void LoadFromFile(const GenICam::gcstring& path, FileRefusal refusal, const std::string& text);
     void LoadFromString(const GenICam::gcstring& text);
 
     bool IsValid() const { return m_node != nullptr; }
