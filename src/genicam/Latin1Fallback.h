@@ -1,13 +1,15 @@
 #pragma once
 
 /// \file
-/// Which documents are read as ISO-8859-1 rather than as they say. Files that cameras carry often hold Latin-1 bytes,
-/// a "°" or a "µ", while they declare UTF-8 or no encoding at all, and they must keep loading.
+/// Which bytes of a document are read as ISO-8859-1 rather than as it says. Files that cameras carry often hold Latin-1
+/// bytes, a "°" or a "µ", while they declare UTF-8 or no encoding at all, and they must keep loading; the UTF-8 around
+/// such a byte, a "µs" of another author, stays as it is.
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 namespace GenApi {
@@ -97,8 +99,9 @@ inline bool NamesUtf8(std::string_view encoding) {
 
 }  // namespace Latin1FallbackDetail
 
-/// Whether \p xml is to be read as ISO-8859-1, in which every byte is a character: it is not UTF-8, and declares UTF-8
-/// or no encoding. Its declaration is only looked at if it is not UTF-8, so that the common case costs one pass.
+/// Whether some bytes of \p xml are to be read as ISO-8859-1, in which every byte is a character: it is not UTF-8, and
+/// declares UTF-8 or no encoding. Its declaration is only looked at if it is not UTF-8, so that the common case costs
+/// one pass.
 inline bool ReadsAsLatin1(std::string_view xml) {
     using namespace Latin1FallbackDetail;
     if (IsUtf8(xml) || IsMarked(xml)) {
@@ -106,6 +109,25 @@ inline bool ReadsAsLatin1(std::string_view xml) {
     }
     const std::string_view encoding = DeclaredEncoding(xml);
     return encoding.empty() || NamesUtf8(encoding);
+}
+
+/// \p xml in UTF-8: each byte that begins no valid sequence becomes the character that it is in ISO-8859-1.
+inline std::string WithLatin1Fallback(std::string_view xml) {
+    std::string utf8;
+    utf8.reserve(xml.size() + xml.size() / 8);
+    size_t kept = 0;  // where the valid bytes not yet copied begin
+    for (size_t at = 0; at < xml.size();) {
+        if (const size_t length = Latin1FallbackDetail::Utf8SequenceLength(xml.substr(at))) {
+            at += length;
+            continue;
+        }
+        const auto byte = static_cast<unsigned char>(xml[at]);
+        utf8.append(xml.substr(kept, at - kept));
+        utf8 += static_cast<char>(0xC0 | byte >> 6);
+        utf8 += static_cast<char>(0x80 | (byte & 0x3F));
+        kept = ++at;
+    }
+    return utf8.append(xml.substr(kept));
 }
 
 }  // namespace GenApi

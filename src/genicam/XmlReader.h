@@ -45,6 +45,10 @@ public:
     /// else the handler's exception.
     void Read(std::string_view xml, XmlHandler& handler);
 
+    /// \throws RuntimeException if a text of \p size bytes is too large to be parsed, which is best known before it is
+    /// copied.
+    static void CheckSize(size_t size);
+
     /// During StartElement: the line of the tag's '<', counted from 1. It is worked out only when asked for.
     int LineOfTag() const;
 
