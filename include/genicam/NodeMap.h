@@ -63,7 +63,8 @@ enum class ContentKind {
 class KOVRA_API CNodeMapFactory {
 public:
     /// Keeps a copy of the description.
-    /// \throws InvalidArgumentException for null \p data, RuntimeException for an archive that cannot be unpacked.
+    /// \throws InvalidArgumentException for null \p data, RuntimeException for an archive that cannot be unpacked or a
+    /// description over 2 GiB.
     CNodeMapFactory(ContentKind kind, const void* data, size_t size);
 
     /// A new map, independent of all others. The caller disposes of it through IDestroy.

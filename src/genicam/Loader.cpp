@@ -54,10 +54,8 @@ class Loader final : public XmlHandler {
 public:
     explicit Loader(NodeGraph& graph) : m_graph(graph) {}
 
+    // What is kept grows with the nodes: the length of the text tells little of how many there are.
     void Load(std::string_view xml) {
-        m_graph.Reserve(xml.size() / kBytesPerNode);
-        m_lists.reserve(xml.size() / kBytesPerNode);
-        m_properties.reserve(xml.size() / (kBytesPerNode / 2));
         XmlReader reader;  // holds the names of the properties
         m_reader = &reader;
         reader.Read(xml, *this);
@@ -81,8 +79,6 @@ private:
     enum class Role : uint8_t { Nodes, Node, Enumeration, Property, Inner };
 
     static constexpr uint32_t kNone = UINT32_MAX;
-    // Few descriptions take less for a node; those with texts take more.
-    static constexpr size_t kBytesPerNode = 64;
 
     struct Open {
         Role role;

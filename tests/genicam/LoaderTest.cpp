@@ -1,4 +1,9 @@
+#include <cstring>
+#include <functional>
+#include <sys/mman.h>
+
 #include "Fixtures.h"
+#include "support/AllocationCounter.h"
 #include "support/EncodedTexts.h"
 #include "support/ZipArchive.h"
 
@@ -19,6 +24,72 @@ std::string Chain(int count, int uses, bool lastFirst) {
         xml += "<Formula>V0 + 1</Formula></IntSwissKnife>";
     }
     return xml;
+}
+
+/// \p archive, which holds one file, with the size that it states for that file changed to \p size.
+std::string StatingSize(std::string archive, uint32_t size) {
+    const struct {
+        std::string_view signature;
+        size_t sizeOffset;
+    } headers[] = {{"PK\3\4", 22}, {"PK\1\2", 24}};
+    for (const auto& [signature, offset] : headers) {
+        const size_t at = archive.find(signature);
+        std::memcpy(archive.data() + at + offset, &size, sizeof size);
+    }
+    return archive;
+}
+
+/// Bytes that are no memory until they are read.
+class UntouchedBytes {
+public:
+    explicit UntouchedBytes(size_t size)
+        : m_size(size), m_bytes(mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0)) {}
+    ~UntouchedBytes() { munmap(m_bytes, m_size); }
+    UntouchedBytes(const UntouchedBytes&) = delete;
+    UntouchedBytes& operator=(const UntouchedBytes&) = delete;
+
+    const void* Data() const { return m_bytes; }
+    size_t Size() const { return m_size; }
+
+private:
+    size_t m_size;
+    void* m_bytes;
+};
+
+// A size that a file states is checked before any room is made for it, and the room that a map takes grows with its
+// nodes rather than with the length of its text.
+TEST(Loader, MemoryFollowsTheNodesNotTheSizesThatAFileStates) {
+    constexpr size_t kConstant = size_t{1} << 20;
+    const UntouchedBytes huge((size_t{2} << 30) + 1);
+    const std::string archive = Zip({{"camera.xml", MakeDescription(IntegerXml("N", 1))}});
+    const std::string lying = StatingSize(archive, 64 << 20);
+    const std::string commented = MakeDescription(IntegerXml("N", 1) + "<!--" + std::string(8 << 20, 'x') + " -->");
+    const NodeMapPtr reference = MakeNodeMap(IntegerXml("N", 1));
+    const CNodeMapFactory longText(ContentKind::Xml, commented.data(), commented.size());
+    const struct {
+        const char* what;
+        std::function<void()> action;
+        const char* refusal;  // or null
+    } cases[] = {
+        {"a text over 2 GiB", [&] { CNodeMapFactory(ContentKind::Xml, huge.Data(), huge.Size()); },
+         "larger than 2 GiB"},
+        {"an archive that states 64 MiB",
+         [&] { NodeMapPtr(CNodeMapFactory(ContentKind::ZippedXml, lying.data(), lying.size()).CreateNodeMap()); },
+         "cannot be unpacked"},
+        {"a map of one node from a long text", [&] { NodeMapPtr(longText.CreateNodeMap()); }, nullptr},
+    };
+    ASSERT_LT(archive.size(), 300U);
+    for (const auto& row : cases) {
+        // Where sizes are trusted, the sanitizers would abort the program over memory that the machine lacks.
+        const AllocationLimit limit(size_t{256} << 20);
+        const AllocationCounter counter;
+        if (row.refusal != nullptr) {
+            EXPECT_THROWS_WITH(row.action(), RuntimeException, row.refusal) << row.what;
+        } else {
+            EXPECT_NO_THROW(row.action()) << row.what;
+        }
+        EXPECT_LT(counter.Bytes(), kConstant) << row.what;
+    }
 }
 
 TEST(Loader, MapsFromOneArchiveAreIndependent) {
