@@ -1,10 +1,9 @@
-#include <cstring>
 #include <functional>
-#include <sys/mman.h>
 
 #include "Fixtures.h"
 #include "support/AllocationCounter.h"
 #include "support/EncodedTexts.h"
+#include "support/UntouchedBytes.h"
 #include "support/ZipArchive.h"
 
 namespace Kovra::Test {
@@ -25,36 +24,6 @@ std::string Chain(int count, int uses, bool lastFirst) {
     }
     return xml;
 }
-
-/// \p archive, which holds one file, with the size that it states for that file changed to \p size.
-std::string StatingSize(std::string archive, uint32_t size) {
-    const struct {
-        std::string_view signature;
-        size_t sizeOffset;
-    } headers[] = {{"PK\3\4", 22}, {"PK\1\2", 24}};
-    for (const auto& [signature, offset] : headers) {
-        const size_t at = archive.find(signature);
-        std::memcpy(archive.data() + at + offset, &size, sizeof size);
-    }
-    return archive;
-}
-
-/// Bytes that are no memory until they are read.
-class UntouchedBytes {
-public:
-    explicit UntouchedBytes(size_t size)
-        : m_size(size), m_bytes(mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0)) {}
-    ~UntouchedBytes() { munmap(m_bytes, m_size); }
-    UntouchedBytes(const UntouchedBytes&) = delete;
-    UntouchedBytes& operator=(const UntouchedBytes&) = delete;
-
-    const void* Data() const { return m_bytes; }
-    size_t Size() const { return m_size; }
-
-private:
-    size_t m_size;
-    void* m_bytes;
-};
 
 // A size that a file states is checked before any room is made for it, and the room that a map takes grows with its
 // nodes rather than with the length of its text.
