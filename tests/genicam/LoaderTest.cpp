@@ -124,6 +124,13 @@ TEST(Loader, APropertysTextIsThatWithWhichItsContentBegins) {
     }
 }
 
+TEST(Loader, AReferenceFindsANodeByItsDecodedName) {
+    const Nodes nodes(
+        "<Integer Name='A&amp;B'><Value>3</Value></Integer><Integer Name='C'><pValue>A&amp;B</pValue>"
+        "</Integer>");
+    EXPECT_EQ(nodes.Integer("C")(), 3);
+}
+
 TEST(Loader, RefusesWhatIsNoDescription) {
     EXPECT_THROW(CNodeMapFactory(ContentKind::Xml, nullptr, 1), InvalidArgumentException);
     EXPECT_THROWS_WITH(LoadNodeMap(""), RuntimeException, "well-formed");
