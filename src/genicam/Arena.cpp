@@ -13,6 +13,14 @@ Arena::~Arena() {
     }
 }
 
+void Arena::Reserve(size_t bytes) {
+    if (bytes > m_freeBytes) {
+        AddBlock(bytes);
+        // A little more than was foreseen should not take a block twice the size.
+        m_nextSize = std::max<size_t>(m_freeBytes / 4, kFirstSize);
+    }
+}
+
 void* Arena::do_allocate(size_t bytes, size_t alignment) {
     void* at = m_free;
     if (std::align(alignment, bytes, at, m_freeBytes) == nullptr) {

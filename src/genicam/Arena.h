@@ -5,14 +5,18 @@
 
 namespace GenApi {
 
-/// Hands out memory that is all given back at once, when the arena ends. Its blocks grow with what it has handed out,
-/// so that a map's memory follows its nodes and the count of blocks grows with the logarithm of the total.
+/// Hands out memory that is all given back at once, when the arena ends. Unlike a monotonic buffer it can be told
+/// how much is coming, so that a description of known size is loaded into one block: a row of ever larger blocks,
+/// each given back at the end, would have the allocator return them to the system and fault them in on the next load.
 class Arena final : public std::pmr::memory_resource {
 public:
     Arena() = default;
     ~Arena() override;
     Arena(const Arena&) = delete;
     Arena& operator=(const Arena&) = delete;
+
+    /// Makes the next block hold at least \p bytes more.
+    void Reserve(size_t bytes);
 
 private:
     struct Block {

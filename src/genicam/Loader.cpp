@@ -43,6 +43,18 @@ constexpr GenICam::Keyword<MakeNode> kKinds[] = {
     {"Port", Make<PortNode>},
 };
 
+// Each node names itself in an attribute Name, so counting those foresees the nodes, and a large map lies in one block
+// that the allocator keeps for the next load. The count is held to a part of the text's length, so that a text that
+// names much, in comments say, cannot make room for more than its own bytes; beyond that, the room grows.
+size_t ExpectedNodeCount(std::string_view xml) {
+    constexpr std::string_view kName = "Name=";
+    size_t count = 0;
+    for (size_t at = xml.find(kName); at != xml.npos; at = xml.find(kName, at + kName.size())) {
+        ++count;
+    }
+    return std::min(count, xml.size() / 512);
+}
+
 std::string_view Find(std::span<const XmlAttribute> attributes, std::string_view name) {
     const auto found = std::ranges::find(attributes, name, &XmlAttribute::name);
     return found != attributes.end() ? found->value : std::string_view();
@@ -54,8 +66,8 @@ class Loader final : public XmlHandler {
 public:
     explicit Loader(NodeGraph& graph) : m_graph(graph) {}
 
-    // What is kept grows with the nodes: the length of the text tells little of how many there are.
     void Load(std::string_view xml) {
+        m_graph.Reserve(ExpectedNodeCount(xml));
         XmlReader reader;  // holds the names of the properties
         m_reader = &reader;
         reader.Read(xml, *this);

@@ -53,6 +53,12 @@ uint64_t NameIndex::Hash(std::string_view name) {
     return hash;
 }
 
+void NameIndex::Reserve(size_t count) {
+    if (2 * count > m_slots.size()) {
+        Grow(std::bit_ceil(2 * count));
+    }
+}
+
 size_t NameIndex::Probe(std::string_view name, uint64_t hash) const {
     const size_t mask = m_slots.size() - 1;
     const auto check = static_cast<uint32_t>(hash >> 32);

@@ -13,6 +13,8 @@ class BaseNode;
 /// once for each lookup. It holds views of the names, which must live as long as the index.
 class NameIndex {
 public:
+    /// Makes room for \p count names, so that adding them moves none.
+    void Reserve(size_t count);
     /// False, and nothing added, if \p name is taken.
     bool Add(std::string_view name, BaseNode& node);
     BaseNode* Find(std::string_view name) const;

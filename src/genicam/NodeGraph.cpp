@@ -10,6 +10,15 @@
 #include "genicam/BaseNode.h"
 
 namespace GenApi {
+namespace {
+
+// A node of the common kinds with its name and links takes about 400 bytes. Setting aside more keeps a description's
+// nodes in one block, and that block the largest that a load asks for, which the allocator then keeps for the next
+// map rather than giving the memory back to the system and faulting it in again.
+constexpr size_t kBytesPerNode = 512;
+
+}  // namespace
+
 NodeGraph::NodeGraph() = default;
 
 NodeGraph::~NodeGraph() {
@@ -22,6 +31,12 @@ std::string_view NodeGraph::Keep(std::string_view text) {
     auto* const copy = static_cast<char*>(m_arena.allocate(text.size() + 1, 1));
     copy[text.copy(copy, text.size())] = '\0';
     return {copy, text.size()};
+}
+
+void NodeGraph::Reserve(size_t count) {
+    m_arena.Reserve(count * kBytesPerNode);
+    m_nodes.reserve(count);
+    m_byName.Reserve(count);
 }
 
 void NodeGraph::Admit(BaseNode& node) {

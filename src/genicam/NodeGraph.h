@@ -28,6 +28,8 @@ public:
 
     /// A copy of \p text, followed by a zero, that lives as long as the graph.
     std::string_view Keep(std::string_view text);
+    /// Makes room for about \p count nodes, so that adding them moves none and they lie together.
+    void Reserve(size_t count);
     /// Makes a node of \p Kind from the graph and \p arguments, which the graph owns from then on.
     /// \throws RuntimeException if the node's name is taken.
     template <class Kind, class... Arguments>
