@@ -59,11 +59,11 @@ inline bool IsUtf8(std::string_view text) {
     return true;
 }
 
-/// Whether the first bytes of \p xml tell its encoding as the declaration cannot: a byte-order mark, the zero bytes of
-/// UTF-16 or UTF-32, or "<?xm" in EBCDIC.
+/// Whether the first bytes of \p xml tell an encoding other than UTF-8 as the declaration cannot: a byte-order mark of
+/// UTF-16, the zero bytes of UTF-16 or UTF-32, or "<?xm" in EBCDIC.
 inline bool IsMarked(std::string_view xml) {
     const std::string_view start = xml.substr(0, 4);
-    const std::string_view marks[] = {"\xEF\xBB\xBF", "\xFE\xFF", "\xFF\xFE", "\x4C\x6F\xA7\x94"};
+    const std::string_view marks[] = {"\xFE\xFF", "\xFF\xFE", "\x4C\x6F\xA7\x94"};
     return start.find('\0') != std::string_view::npos ||
            std::ranges::any_of(marks, [&](std::string_view mark) { return xml.starts_with(mark); });
 }
@@ -100,12 +100,17 @@ inline bool NamesUtf8(std::string_view encoding) {
 }  // namespace Latin1FallbackDetail
 
 /// Whether some bytes of \p xml are to be read as ISO-8859-1, in which every byte is a character: it is not UTF-8, and
-/// declares UTF-8 or no encoding. Its declaration is only looked at if it is not UTF-8, so that the common case costs
-/// one pass.
+/// declares UTF-8, by a declaration or its byte-order mark, or no encoding. Its declaration is only looked at if it is
+/// not UTF-8, so that the common case costs one pass.
 inline bool ReadsAsLatin1(std::string_view xml) {
     using namespace Latin1FallbackDetail;
     if (IsUtf8(xml) || IsMarked(xml)) {
         return false;
+    }
+    // Editors put a mark of UTF-8 before what they save, which says no more than a declaration of UTF-8.
+    constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+    if (xml.starts_with(kUtf8Mark)) {
+        xml.remove_prefix(kUtf8Mark.size());
     }
     const std::string_view encoding = DeclaredEncoding(xml);
     return encoding.empty() || NamesUtf8(encoding);
