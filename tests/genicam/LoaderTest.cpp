@@ -30,8 +30,16 @@ std::string Chain(int count, int uses, bool lastFirst) {
 TEST(Loader, MemoryFollowsTheNodesNotTheSizesThatAFileStates) {
     constexpr size_t kConstant = size_t{1} << 20;
     const UntouchedBytes huge((size_t{2} << 30) + 1);
-    const std::string archive = Zip({{"camera.xml", MakeDescription(IntegerXml("N", 1))}});
+    const std::string description = MakeDescription(IntegerXml("N", 1));
+    const std::string archive = Zip({{"camera.xml", description}});
     const std::string lying = StatingSize(archive, 64 << 20);
+    const auto unzipStating = [&](uint32_t size) {
+        return [&, size] {
+            const std::string stating = StatingSize(archive, size);
+            CNodeMapFactory(ContentKind::ZippedXml, stating.data(), stating.size());
+        };
+    };
+    const auto size = static_cast<uint32_t>(description.size());
     const std::string commented = MakeDescription(IntegerXml("N", 1) + "<!--" + std::string(8 << 20, 'x') + " -->");
     const NodeMapPtr reference = MakeNodeMap(IntegerXml("N", 1));
     const CNodeMapFactory longText(ContentKind::Xml, commented.data(), commented.size());
@@ -45,6 +53,10 @@ TEST(Loader, MemoryFollowsTheNodesNotTheSizesThatAFileStates) {
         {"an archive that states 64 MiB",
          [&] { NodeMapPtr(CNodeMapFactory(ContentKind::ZippedXml, lying.data(), lying.size()).CreateNodeMap()); },
          "cannot be unpacked"},
+        {"an archive that states none of what it holds", unzipStating(0), "cannot be unpacked"},
+        {"an archive that states less than it holds", unzipStating(size - 1), "cannot be unpacked"},
+        {"an archive that states more than it holds", unzipStating(size + 1), "cannot be unpacked"},
+        {"an archive that states what it holds", unzipStating(size), nullptr},
         {"a map of one node from a long text", [&] { NodeMapPtr(longText.CreateNodeMap()); }, nullptr},
     };
     ASSERT_LT(archive.size(), 300U);
