@@ -4,6 +4,7 @@
 /// What both readers of XML make of a document alike: it means what its own text says, and nothing that a DTD adds,
 /// and a refusal names the first fault.
 
+#include <exception>
 #include <libxml/hash.h>
 #include <libxml/parser.h>
 #include <string>
@@ -32,16 +33,32 @@ struct XmlFault {
 struct XmlReading {
     xmlParserCtxt* context = nullptr;
     XmlFault fault;
+    std::exception_ptr failure;  // of noting the fault, which the reader throws once the parse is over
 };
 
 namespace XmlParserRulesDetail {
+
+// Nothing may be thrown through the parser, which would leave behind what it holds.
+template <XmlReading& (*Of)(void*), class Call>
+void Guarded(void* self, const Call& call) {
+    XmlReading& reading = Of(self);
+    try {
+        call(reading);
+    } catch (...) {
+        if (!reading.failure) {
+            reading.failure = std::current_exception();
+        }
+    }
+}
 
 // A fault stops the parse, and a report that comes later follows from it. Warnings and namespace errors leave the
 // document readable.
 template <XmlReading& (*Of)(void*)>
 void NoteReport(void* self, xmlError* error) {
     if (error->level == XML_ERR_FATAL) {
-        Of(self).fault.Note(error->code, error->line, error->message != nullptr ? error->message : "");
+        Guarded<Of>(self, [error](XmlReading& reading) {
+            reading.fault.Note(error->code, error->line, error->message != nullptr ? error->message : "");
+        });
     }
 }
 
@@ -53,10 +70,11 @@ inline void IgnoreEntityDeclaration(void*, const xmlChar*, int, const xmlChar*, 
 // have declared it; it is refused all the same, with the text of the refusal where there is no DTD.
 template <XmlReading& (*Of)(void*)>
 void RefuseEntity(void* self, const xmlChar* name) {
-    XmlReading& reading = Of(self);
-    xmlParserCtxt& context = *reading.context;
-    reading.fault.Note(XML_ERR_UNDECLARED_ENTITY, context.input != nullptr ? context.input->line : 0,
-                       "Entity '" + std::string(reinterpret_cast<const char*>(name)) + "' not defined");
+    xmlParserCtxt& context = *Of(self).context;
+    Guarded<Of>(self, [&](XmlReading& reading) {
+        reading.fault.Note(XML_ERR_UNDECLARED_ENTITY, context.input != nullptr ? context.input->line : 0,
+                           "Entity '" + std::string(reinterpret_cast<const char*>(name)) + "' not defined");
+    });
     context.wellFormed = 0;
     xmlStopParser(&context);
 }

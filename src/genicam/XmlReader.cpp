@@ -185,6 +185,9 @@ void XmlReader::Read(std::string_view xml, XmlHandler& handler) {
 
     // The parser wants a root element, which is for the handler to miss: a document of comments alone, read to its
     // end, is well-formed here.
+    if (m_parser->reading.failure) {
+        std::rethrow_exception(m_parser->reading.failure);
+    }
     XmlFault& fault = m_parser->reading.fault;
     const xmlError& last = context.lastError;
     fault.Note(last.code, last.line, last.message != nullptr ? last.message : "");

@@ -92,6 +92,9 @@ bool CXmlNode::Load(const gcstring& text, int& error) try {
                           kOptions | (latin1 ? XML_PARSE_IGNORE_ENC : 0)),
         DocumentFree());
     error = reading.fault.code != 0 ? reading.fault.code : context->lastError.code;
+    if (reading.failure) {
+        std::rethrow_exception(reading.failure);
+    }
     if (IsWithoutElement(*context, error, xml.data())) {
         document.reset(xmlNewDoc(nullptr), DocumentFree());
     }

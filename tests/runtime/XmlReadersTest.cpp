@@ -1,4 +1,5 @@
 #include <malloc.h>
+#include <new>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <kovra/Types.h>
 
 #include "runtime/XmlNode.h"
+#include "support/AllocationCounter.h"
 #include "support/NodeMaps.h"
 
 namespace Kovra::Test {
@@ -90,14 +92,19 @@ size_t HeapInUse() {
     return heap.uordblks + heap.hblkhd;
 }
 
-// The sanitizers have a heap of their own, whose leaks they report at the end.
-TEST(XmlReaders, ARefusalLeavesNothingBehind) {
+std::vector<std::string> RefusedDocuments() {
     std::vector<std::string> refused;
     for (const ReadCase& row : kReadCases) {
         if (row.xmlNode.starts_with("Error=")) {
             refused.push_back(row.xml);
         }
     }
+    return refused;
+}
+
+// The sanitizers have a heap of their own, whose leaks they report at the end.
+TEST(XmlReaders, ARefusalLeavesNothingBehind) {
+    std::vector<std::string> refused = RefusedDocuments();
     refused.push_back("<!DOCTYPE R [<!ENTITY a \"" + std::string(100'000, 'b') + "\"><!ENTITY c \"d>]><R/>");
     for (const std::string& xml : refused) {
         LoaderReads(xml);
@@ -108,6 +115,26 @@ TEST(XmlReaders, ARefusalLeavesNothingBehind) {
             XmlNodeReads(xml);
         }
         EXPECT_LT(HeapInUse(), before + 4096) << xml.substr(0, 100);
+    }
+}
+
+// Where noting the reason for a refusal finds no memory, nothing is thrown through the parser, which would leave what
+// it holds behind; the leak checker tells at the end.
+TEST(XmlReaders, AReasonThatFindsNoMemoryLeavesNothingBehind) {
+    for (const std::string& xml : RefusedDocuments()) {
+        for (const auto reads : {LoaderReads, XmlNodeReads}) {
+            std::string read;
+            const auto action = [&] {
+                try {
+                    read = reads(xml);
+                } catch (const std::bad_alloc&) {
+                    read = "no memory";
+                }
+            };
+            for (size_t ordinal = 1; RunWithFailingAllocation(ordinal, action); ++ordinal) {
+                EXPECT_FALSE(read.empty()) << xml;
+            }
+        }
     }
 }
 
