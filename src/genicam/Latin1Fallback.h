@@ -116,23 +116,40 @@ inline bool ReadsAsLatin1(std::string_view xml) {
     return encoding.empty() || NamesUtf8(encoding);
 }
 
-/// \p xml in UTF-8: each byte that begins no valid sequence becomes the character that it is in ISO-8859-1.
-inline std::string WithLatin1Fallback(std::string_view xml) {
-    std::string utf8;
-    utf8.reserve(xml.size() + xml.size() / 8);
-    size_t kept = 0;  // where the valid bytes not yet copied begin
+namespace Latin1FallbackDetail {
+
+/// Calls \p stray with the place of each byte of \p xml that begins no valid UTF-8 sequence.
+template <class Stray>
+void ForEachStrayByte(std::string_view xml, const Stray& stray) {
     for (size_t at = 0; at < xml.size();) {
-        if (const size_t length = Latin1FallbackDetail::Utf8SequenceLength(xml.substr(at))) {
-            at += length;
-            continue;
+        const size_t length = Utf8SequenceLength(xml.substr(at));
+        if (length == 0) {
+            stray(at);
         }
+        at += length == 0 ? 1 : length;
+    }
+}
+
+}  // namespace Latin1FallbackDetail
+
+/// \p xml in UTF-8: each byte that begins no valid sequence becomes the character that it is in ISO-8859-1. Such a
+/// byte takes two, and counting them first makes room once, for a text that may be large.
+inline std::string WithLatin1Fallback(std::string_view xml) {
+    using Latin1FallbackDetail::ForEachStrayByte;
+    size_t strayCount = 0;
+    ForEachStrayByte(xml, [&](size_t) { ++strayCount; });
+    std::string utf8;
+    utf8.reserve(xml.size() + strayCount);
+    size_t kept = 0;  // where the valid bytes not yet copied begin
+    ForEachStrayByte(xml, [&](size_t at) {
         const auto byte = static_cast<unsigned char>(xml[at]);
         utf8.append(xml.substr(kept, at - kept));
         utf8 += static_cast<char>(0xC0 | byte >> 6);
         utf8 += static_cast<char>(0x80 | (byte & 0x3F));
-        kept = ++at;
-    }
-    return utf8.append(xml.substr(kept));
+        kept = at + 1;
+    });
+    utf8.append(xml.substr(kept));
+    return utf8;
 }
 
 }  // namespace GenApi

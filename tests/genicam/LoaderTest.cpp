@@ -43,6 +43,9 @@ TEST(Loader, MemoryFollowsTheNodesNotTheSizesThatAFileStates) {
     const std::string commented = MakeDescription(IntegerXml("N", 1) + "<!--" + std::string(8 << 20, 'x') + " -->");
     const NodeMapPtr reference = MakeNodeMap(IntegerXml("N", 1));
     const CNodeMapFactory longText(ContentKind::Xml, commented.data(), commented.size());
+    // Its UTF-8 takes twice its length, for which room is made once.
+    const std::string latin1 = MakeDescription(IntegerXml("N", 1) + "<!--" + std::string(384 << 10, '\xB5') + " -->");
+    const CNodeMapFactory latin1Text(ContentKind::Xml, latin1.data(), latin1.size());
     const struct {
         const char* what;
         std::function<void()> action;
@@ -58,6 +61,7 @@ TEST(Loader, MemoryFollowsTheNodesNotTheSizesThatAFileStates) {
         {"an archive that states more than it holds", unzipStating(size + 1), "cannot be unpacked"},
         {"an archive that states what it holds", unzipStating(size), nullptr},
         {"a map of one node from a long text", [&] { NodeMapPtr(longText.CreateNodeMap()); }, nullptr},
+        {"a map of one node from a text read as Latin-1", [&] { NodeMapPtr(latin1Text.CreateNodeMap()); }, nullptr},
     };
     ASSERT_LT(archive.size(), 300U);
     for (const auto& row : cases) {
