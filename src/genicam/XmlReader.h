@@ -40,8 +40,8 @@ public:
 
     /// Reads \p xml into \p handler. The first exception of the handler ends the calls to it, but not the parse: a
     /// fault in the XML outranks it. A document without any element, but not empty, is well-formed here. Under a
-    /// declaration of UTF-8 or none, each byte that is not part of valid UTF-8 is read as ISO-8859-1. Texts and
-    /// attributes come with every reference to a character replaced.
+    /// declaration of UTF-8 (or its byte-order mark) or none, each byte that is not part of valid UTF-8 is read as
+    /// ISO-8859-1. Texts and attributes come with every reference to a character replaced.
     /// \throws RuntimeException "The description is not well-formed XML: ..." with the parser's first reason and its
     /// line, which for an entity other than the five of XML is "Entity '...' not defined"; else the handler's
     /// exception.
