@@ -1,6 +1,8 @@
 #include "support/NodeMaps.h"
 
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include <benchmark/benchmark.h>
@@ -9,7 +11,9 @@
 #include <genicam/GenICam.h>
 
 #include "CameraDescription.h"
+#include "Heap.h"
 #include "Ratio.h"
+#include "support/UntouchedBytes.h"
 #include "support/ZipArchive.h"
 
 namespace Kovra::Bench {
@@ -193,6 +197,60 @@ BENCHMARK(FindCameraNodeByCString);
 BENCHMARK(WriteNode)->Arg(80)->Arg(8000);
 BENCHMARK(ReadNode)->ArgName("formula")->Arg(0)->Arg(1);
 BENCHMARK(ReadConvertedNode)->ArgName("float")->Arg(0)->Arg(1);
+
+// The heap of a map that another library builds from a description of 8,000 features.
+constexpr double kPeersHeap = 12e6;
+
+double HeldByMapOf8000Features() {
+    const std::string description = GenerateDescription(8000);
+    const HeapMeasurement heap;
+    const Test::NodeMapPtr map = LoadNodeMap(description);
+    return static_cast<double>(heap.Held()) / kPeersHeap;
+}
+
+/// The peak of the heap while \p load refuses a file of \p size bytes, over twice that size and a constant.
+template <class Load>
+double PeakRefusing(size_t size, const Load& load) {
+    const HeapMeasurement heap;
+    try {
+        load();
+    } catch (const GenICam::GenericException&) {
+        return static_cast<double>(heap.Peak()) / static_cast<double>(2 * size + (size_t{1} << 20));
+    }
+    std::fprintf(stderr, "The file was not refused\n");
+    std::abort();
+}
+
+double PeakRefusingAnArchiveThatStates64MiB() {
+    const std::string archive =
+        Test::StatingSize(Test::Zip({{"description.xml", Test::MakeDescription("")}}), 64 << 20);
+    return PeakRefusing(archive.size(), [&] {
+        const GenApi::CNodeMapFactory factory(GenApi::ContentKind::ZippedXml, archive.data(), archive.size());
+        Test::NodeMapPtr(factory.CreateNodeMap());
+    });
+}
+
+double PeakRefusingADescriptionOver2GiB() {
+    const Test::UntouchedBytes description((size_t{2} << 30) + 1);
+    return PeakRefusing(description.Size(), [&] {
+        const GenApi::CNodeMapFactory factory(GenApi::ContentKind::Xml, description.Data(), description.Size());
+        Test::NodeMapPtr(factory.CreateNodeMap());
+    });
+}
+
+double PeakRefusing8000FeaturesCutShort() {
+    std::string description = GenerateDescription(8000);
+    description.resize(description.rfind("</RegisterDescription>"));
+    return PeakRefusing(description.size(), [&] { LoadNodeMap(description); });
+}
+
+const Figure kFigures[] = {
+    {"Heap held by a map of 8,000 features / 12 MB, another library's", HeldByMapOf8000Features, 1.0},
+    {"Peak heap refusing an archive that states 64 MiB / twice its size and 1 MiB",
+     PeakRefusingAnArchiveThatStates64MiB, 1.0},
+    {"Peak heap refusing a description over 2 GiB / twice its size and 1 MiB", PeakRefusingADescriptionOver2GiB, 1.0},
+    {"Peak heap refusing 8,000 features cut short / twice their size and 1 MiB", PeakRefusing8000FeaturesCutShort},
+};
 
 const Ratio kRatios[] = {
     {"Loading 1,000 features / a bare parse of their XML", "LoadDescription/features:1000",

@@ -49,6 +49,18 @@ constexpr GenICam::Keyword<MakeNode> kKinds[] = {
     {"Port", Make<PortNode>},
 };
 
+// Each node names itself in an attribute Name, so counting those foresees the nodes, and a large map lies in one block
+// that the allocator keeps for the next load. The count is held to a part of the text's length, so that a text that
+// names much, in comments say, cannot make room for more than its own bytes; beyond that, the room grows.
+size_t ExpectedNodeCount(std::string_view xml) {
+    constexpr std::string_view kName = "Name=";
+    size_t count = 0;
+    for (size_t at = xml.find(kName); at != xml.npos; at = xml.find(kName, at + kName.size())) {
+        ++count;
+    }
+    return std::min(count, xml.size() / 512);
+}
+
 std::string_view Find(std::span<const XmlAttribute> attributes, std::string_view name) {
     const auto found = std::ranges::find(attributes, name, &XmlAttribute::name);
     return found != attributes.end() ? found->value : std::string_view();
@@ -62,9 +74,7 @@ public:
 
     void Load(std::string_view xml) {
         m_xml = xml;
-        m_graph.Reserve(xml.size() / kBytesPerNode);
-        m_lists.reserve(xml.size() / kBytesPerNode);
-        m_properties.reserve(xml.size() / (kBytesPerNode / 2));
+        m_graph.Reserve(ExpectedNodeCount(xml));
         XmlReader reader;  // holds the names of the properties
         m_reader = &reader;
         reader.Read(xml, *this);
@@ -89,8 +99,6 @@ private:
     enum class Role : uint8_t { Nodes, Node, Enumeration, Struct, Property, Inner };
 
     static constexpr uint32_t kNone = UINT32_MAX;
-    // Few descriptions take less for a node; those with texts take more.
-    static constexpr size_t kBytesPerNode = 64;
 
     struct Open {
         Role role;

@@ -23,9 +23,10 @@ namespace Kovra {
 /// answers an empty handle or text. Names keep their prefixes.
 class CXmlNode {
 public:
-    /// Parse a document and stand for its first node. A text that is not UTF-8 and declares UTF-8 or no encoding is
-    /// read as ISO-8859-1; the texts read are UTF-8.
-    /// \throws RuntimeException, leaving the handle as it was.
+    /// Parse a document and stand for its first node. Under a declaration of UTF-8 (or its byte-order mark) or none,
+    /// each byte that is not part of valid UTF-8 is read as ISO-8859-1; the texts read are UTF-8. A DTD adds nothing:
+    /// an entity other than the five of XML is refused, declared or not.
+    /// \throws RuntimeException with the number of the parser's first error, leaving the handle as it was.
     void LoadFromFile(const GenICam::gcstring& path);
     /// For a caller that has read the file itself: what ReadRegularFile() answered for \p path, and the \p text read.
     void LoadFromFile(const GenICam::gcstring& path, FileRefusal refusal, const std::string& text);

@@ -1,5 +1,9 @@
+#include <functional>
+
 #include "Fixtures.h"
+#include "support/AllocationCounter.h"
 #include "support/EncodedTexts.h"
+#include "support/UntouchedBytes.h"
 #include "support/ZipArchive.h"
 
 namespace Kovra::Test {
@@ -19,6 +23,58 @@ std::string Chain(int count, int uses, bool lastFirst) {
         xml += "<Formula>V0 + 1</Formula></IntSwissKnife>";
     }
     return xml;
+}
+
+// A size that a file states is checked before any room is made for it, and the room that a map takes grows with its
+// nodes rather than with the length of its text.
+TEST(Loader, MemoryFollowsTheNodesNotTheSizesThatAFileStates) {
+    constexpr size_t kConstant = size_t{1} << 20;
+    const UntouchedBytes huge((size_t{2} << 30) + 1);
+    const std::string description = MakeDescription(IntegerXml("N", 1));
+    const std::string archive = Zip({{"camera.xml", description}});
+    const std::string lying = StatingSize(archive, 64 << 20);
+    const auto unzipStating = [&](uint32_t size) {
+        return [&, size] {
+            const std::string stating = StatingSize(archive, size);
+            CNodeMapFactory(ContentKind::ZippedXml, stating.data(), stating.size());
+        };
+    };
+    const auto size = static_cast<uint32_t>(description.size());
+    const std::string commented = MakeDescription(IntegerXml("N", 1) + "<!--" + std::string(8 << 20, 'x') + " -->");
+    const NodeMapPtr reference = MakeNodeMap(IntegerXml("N", 1));
+    const CNodeMapFactory longText(ContentKind::Xml, commented.data(), commented.size());
+    // Its UTF-8 takes twice its length, for which room is made once.
+    const std::string latin1 = MakeDescription(IntegerXml("N", 1) + "<!--" + std::string(384 << 10, '\xB5') + " -->");
+    const CNodeMapFactory latin1Text(ContentKind::Xml, latin1.data(), latin1.size());
+    const struct {
+        const char* what;
+        std::function<void()> action;
+        const char* refusal;  // or null
+    } cases[] = {
+        {"a text over 2 GiB", [&] { CNodeMapFactory(ContentKind::Xml, huge.Data(), huge.Size()); },
+         "larger than 2 GiB"},
+        {"an archive that states 64 MiB",
+         [&] { NodeMapPtr(CNodeMapFactory(ContentKind::ZippedXml, lying.data(), lying.size()).CreateNodeMap()); },
+         "cannot be unpacked"},
+        {"an archive that states none of what it holds", unzipStating(0), "cannot be unpacked"},
+        {"an archive that states less than it holds", unzipStating(size - 1), "cannot be unpacked"},
+        {"an archive that states more than it holds", unzipStating(size + 1), "cannot be unpacked"},
+        {"an archive that states what it holds", unzipStating(size), nullptr},
+        {"a map of one node from a long text", [&] { NodeMapPtr(longText.CreateNodeMap()); }, nullptr},
+        {"a map of one node from a text read as Latin-1", [&] { NodeMapPtr(latin1Text.CreateNodeMap()); }, nullptr},
+    };
+    ASSERT_LT(archive.size(), 300U);
+    for (const auto& row : cases) {
+        // Where sizes are trusted, the sanitizers would abort the program over memory that the machine lacks.
+        const AllocationLimit limit(size_t{256} << 20);
+        const AllocationCounter counter;
+        if (row.refusal != nullptr) {
+            EXPECT_THROWS_WITH(row.action(), RuntimeException, row.refusal) << row.what;
+        } else {
+            EXPECT_NO_THROW(row.action()) << row.what;
+        }
+        EXPECT_LT(counter.Bytes(), kConstant) << row.what;
+    }
 }
 
 TEST(Loader, MapsFromOneArchiveAreIndependent) {
@@ -85,6 +141,13 @@ TEST(Loader, APropertysTextIsThatWithWhichItsContentBegins) {
     // An element would cut the text short.
     EXPECT_THROWS_WITH(MakeNodeMap("<String Name='S'><Value><x>a</x>b</Value></String>"), RuntimeException,
                        "The element x in line");
+}
+
+TEST(Loader, AReferenceFindsANodeByItsDecodedName) {
+    const Nodes nodes(
+        "<Integer Name='A&amp;B'><Value>3</Value></Integer><Integer Name='C'><pValue>A&amp;B</pValue>"
+        "</Integer>");
+    EXPECT_EQ(nodes.Integer("C")(), 3);
 }
 
 TEST(Loader, RefusesWhatIsNoDescription) {
