@@ -10,6 +10,7 @@
 
 #include "camera/Rig.h"
 #include "support/EmulatedCamera.h"
+#include "support/RecursiveLock.h"
 
 namespace Kovra::Test {
 namespace {
@@ -324,16 +325,16 @@ TEST_F(Removal, IsToldOnAnotherThreadAndLastsUntilTheDeviceGoes) {
 }
 
 /// The camera lock, held by the test while the client acts, which shows who else waits for it.
-class Latch final : public IExternalLock {
+class Latch final : public RecursiveLock {
 public:
     void Lock() override {
         const auto self = std::this_thread::get_id();
         Change([&] { m_waiting.insert(self); });
-        m_lock.lock();
+        RecursiveLock::Lock();
         Change([&] { m_waiting.erase(self); });
     }
     void Unlock() override {
-        m_lock.unlock();
+        RecursiveLock::Unlock();
         Change([&] { ++m_releases[std::this_thread::get_id()]; });
     }
 
@@ -367,7 +368,6 @@ private:
         m_changed.notify_all();
     }
 
-    std::recursive_mutex m_lock;
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::set<std::thread::id> m_waiting;
