@@ -16,6 +16,8 @@ HandlerCalls::Notification::Notification() noexcept : m_outer(t_innermostNotific
 
 HandlerCalls::Notification::~Notification() { t_innermostNotification = m_outer; }
 
+bool HandlerCalls::IsNotifyingOnThisThread() noexcept { return t_innermostNotification != nullptr; }
+
 void HandlerCalls::TellWaiters() {
     // Under the mutex: a waiter has either not yet read the count, or already sleeps.
     const GenApi::MutexLock lock(m_mutex);

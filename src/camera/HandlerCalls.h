@@ -55,6 +55,9 @@ public:
         const Notification* const m_outer;
     };
 
+    /// Whether this thread is telling a handler of any camera something.
+    static bool IsNotifyingOnThisThread() noexcept;
+
     /// Returns once no call runs on another thread. The calls of this thread, inside which it may be deregistering,
     /// are not waited for. Only once the registration has ended, so that no call begins meanwhile.
     void AwaitOtherThreads() const KOVRA_EXCLUDES(m_mutex);
