@@ -53,8 +53,8 @@ public:
     /// Tells the handler, unless the registration has already ended. From here on it will also hear of the end, even
     /// if it throws now. A call like any other, which an end of the registration on another thread waits for.
     void SetRegistered() {
-        HandlerCalls::Notification notification;
-        const HandlerCalls::Notification::Call call(notification, m_calls);
+        const HandlerCalls::Notification notification;
+        const HandlerCalls::Call call(m_calls);
         if (!m_isWithdrawn) {
             m_isRegistered = true;
             Kind::TellRegistered(m_handler, m_camera, m_cookie, m_metaData);
