@@ -100,8 +100,9 @@ public:
 ///
 /// It runs on the retrieving thread, without the camera lock, and may stop the grab or deregister itself. An exception
 /// reaches the caller of RetrieveResult; on the grab loop thread it ends the grab. A camera tells its image handlers
-/// one image at a time, except that a retrieval whose thread holds the camera lock, as GrabOne inside a configuration
-/// handler, does not wait for the call of a grab before it, which may be waiting for that lock.
+/// one image at a time, except that a retrieval inside a handler of any camera, or whose thread holds a camera lock
+/// (the client's too) or a node map's lock, as GrabOne inside a configuration handler, does not wait for the call of a
+/// grab before it, which may be waiting for that lock.
 class KOVRA_API CImageEventHandler : public CRegistrationCounter {
 public:
     /// Images were dropped from the output queue since the last one that was handed out. Comes before OnImageGrabbed.

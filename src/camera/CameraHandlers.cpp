@@ -102,7 +102,7 @@ bool CameraHandlers::DeregisterImageEventHandler(Cookie cookie) {
 void CameraHandlers::EndImageRegistrations(ImageRegistry::Ended& ended) {
     // A call on another thread may be waiting for a lock that this thread holds; it may then still be finishing.
     if (!m_lock.MayBeAwaitedByAnotherThread()) {
-        ended.AwaitCallsOnOtherThreads();
+        ended.AwaitCalls();
     }
     ended.EndAll();
 }

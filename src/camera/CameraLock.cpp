@@ -4,6 +4,8 @@
 
 #include <genicam/Lock.h>
 
+#include "camera/HandlerCalls.h"
+
 namespace Kovra {
 namespace {
 
@@ -15,7 +17,8 @@ thread_local int t_heldCameraLocks = 0;
 void CameraLock::CountHeldByThisThread(int change) noexcept { t_heldCameraLocks += change; }
 
 bool CameraLock::MayBeAwaitedByAnotherThread() const {
-    if (t_heldCameraLocks > 0 || GenApi::CLock::IsAnyHeldByThisThread()) {
+    // A handler that runs under no lock, as one told of its own registration, may still be waited for by another.
+    if (HandlerCalls::IsNotifyingOnThisThread() || t_heldCameraLocks > 0 || GenApi::CLock::IsAnyHeldByThisThread()) {
         return true;
     }
     const IExternalLock* const external = m_external;

@@ -41,10 +41,10 @@ public:
         Ended& operator=(const Ended&) = delete;
         ~Ended() { EndAll(); }
 
-        /// Returns once no handler of these runs on another thread, so that their owner may delete them.
-        void AwaitCallsOnOtherThreads() const {
+        /// Returns once no handler of these runs, so that their owner may delete them. Outside any notification.
+        void AwaitCalls() const {
             for (const std::shared_ptr<Entry>& entry : m_entries) {
-                entry->GetCalls().AwaitOtherThreads();
+                entry->GetCalls().AwaitCalls();
             }
         }
 
@@ -146,9 +146,9 @@ public:
     template <class Operation, class... Arguments>
     void NotifyEventHandlers(Operation operation, const char* event, OnHandlerFailure onFailure,
                              const Arguments&... arguments) const {
-        HandlerCalls::Notification notification;
+        const HandlerCalls::Notification notification;
         ForEach([&](const std::shared_ptr<Entry>& entry) {
-            const HandlerCalls::Notification::Call call(notification, entry->GetCalls());
+            const HandlerCalls::Call call(entry->GetCalls());
             // Another thread may end the registration at any moment: its handler is then null.
             Handler* const handler = entry->GetHandler();
             if (handler == nullptr) {

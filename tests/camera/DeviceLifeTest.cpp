@@ -1,4 +1,3 @@
-#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <map>
@@ -11,6 +10,7 @@
 
 #include "camera/Rig.h"
 #include "support/EmulatedCamera.h"
+#include "support/RecursiveLock.h"
 
 namespace Kovra::Test {
 namespace {
@@ -325,26 +325,17 @@ TEST_F(Removal, IsToldOnAnotherThreadAndLastsUntilTheDeviceGoes) {
 }
 
 /// The camera lock, held by the test while the client acts, which shows who else waits for it.
-class Latch final : public IExternalLock {
+class Latch final : public RecursiveLock {
 public:
     void Lock() override {
         const auto self = std::this_thread::get_id();
         Change([&] { m_waiting.insert(self); });
-        m_lock.lock();
-        if (m_depth++ == 0) {
-            m_holder.store(self, std::memory_order_relaxed);
-        }
+        RecursiveLock::Lock();
         Change([&] { m_waiting.erase(self); });
     }
     void Unlock() override {
-        if (--m_depth == 0) {
-            m_holder.store({}, std::memory_order_relaxed);
-        }
-        m_lock.unlock();
+        RecursiveLock::Unlock();
         Change([&] { ++m_releases[std::this_thread::get_id()]; });
-    }
-    bool IsHeldByThisThread() const override {
-        return m_holder.load(std::memory_order_relaxed) == std::this_thread::get_id();
     }
 
     /// Waits until a thread other than \p known waits for the lock, and answers it.
@@ -377,9 +368,6 @@ private:
         m_changed.notify_all();
     }
 
-    std::recursive_mutex m_lock;
-    int m_depth = 0;  // Guarded by m_lock.
-    std::atomic<std::thread::id> m_holder;
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::set<std::thread::id> m_waiting;

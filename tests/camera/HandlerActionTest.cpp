@@ -146,11 +146,6 @@ struct Extra : CImageEventHandler {};
 /// Leads \p camera through every event that its handlers can hear, from the first registration to the last.
 void Live(LifeCamera& camera, Actor& actor, EGrabLoop loop, EGrabStrategy strategy) {
     Watch watch;
-    // A handler that opens the device before the image is made small and events are asked for leaves the grab with
-    // the camera's own settings: without events, and at a rate that the handlers may keep up with.
-    watch.isSkipping =
-        !actor.mayOpenEarly && (strategy == GrabStrategy_NewestOnly || strategy == GrabStrategy_NewestImages);
-    watch.hasEvents = !actor.mayOpenEarly;
     camera.RegisterConfiguration(&actor, RegistrationMode_Append, Cleanup_None);
     camera.RegisterConfiguration(&watch, RegistrationMode_Append, Cleanup_None);
     camera.Attach(CreateEmulatedCamera());
@@ -169,6 +164,13 @@ void Live(LifeCamera& camera, Actor& actor, EGrabLoop loop, EGrabStrategy strate
         CEnumParameter(camera.GetNodeMap(), "EventNotification").SetValue("On");
         camera.StartGrabbing(strategy, loop);
     });
+    // A handler that has opened the device before the image was made small and events were asked for leaves the grab
+    // with the camera's own settings: without events, and at a rate that the handlers may keep up with. One that has
+    // not acted yet may be waiting for a skip or an event, which the grab must then show.
+    const bool hasOpenedEarly = actor.mayOpenEarly && actor.hasActed;
+    watch.isSkipping =
+        !hasOpenedEarly && (strategy == GrabStrategy_NewestOnly || strategy == GrabStrategy_NewestImages);
+    watch.hasEvents = !hasOpenedEarly;
     const auto hasSeenTheGrab = [&] { return actor.IsAtRest() && (watch.HasSeenTheGrab() || !camera.IsGrabbing()); };
     if (loop == GrabLoop_Camera) {
         EXPECT_TRUE(Eventually(hasSeenTheGrab));
