@@ -49,7 +49,7 @@ FileRefusal ReadRegularFile(const char* path, uint64_t cap, std::string& content
     }
     content.reserve(static_cast<size_t>(reportedSize));
     // A multiple of 8 bytes, as some files under /proc want.
-    std::array<char, 64 * 1024> piece{};
+    std::array<char, size_t{64} * 1024> piece{};
     while (const size_t length = std::fread(piece.data(), 1, piece.size(), file.get())) {
         if (content.size() + length > cap) {
             content = std::string();
