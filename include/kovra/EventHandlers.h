@@ -65,6 +65,10 @@ private:
 /// A handler may call the camera from any of these. Each step is told once, for the device that it happens to: a
 /// handler that takes the announced step itself (Close from OnClose) is told its end once, and the operation that
 /// announced it then does no more; one that lets go of the device ends what the camera was doing with it.
+///
+/// Every handler hears the events in the order in which they happen: an event that a handler causes from inside another
+/// is told only after the handlers registered after it have heard that other one too, while the causing handler's call
+/// is still running. An exception that such a handler throws to fail its step fails it when the causing call returns.
 class KOVRA_API CConfigurationEventHandler : public CRegistrationCounter {
 public:
     virtual void OnAttach(CInstantCamera& /*camera*/) {}

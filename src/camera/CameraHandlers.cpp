@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "camera/CameraLog.h"
@@ -70,12 +71,70 @@ bool CameraHandlers::DeregisterConfiguration(Cookie cookie) {
 void CameraHandlers::TellConfigurations(void (CConfigurationEventHandler::*event)(CInstantCamera&), const char* name,
                                         OnHandlerFailure onFailure) {
     CAMERA_LOG(Notice, &m_owner, "%s", name);
-    m_configurations.NotifyEventHandlers(event, name, onFailure);
+    TellConfigurationsInOrder(event, name, onFailure);
 }
 
 void CameraHandlers::TellGrabError(const char* message) {
-    m_configurations.NotifyEventHandlers(&CConfigurationEventHandler::OnGrabError, "OnGrabError",
-                                         OnHandlerFailure::GoOn, message);
+    TellConfigurationsInOrder(&CConfigurationEventHandler::OnGrabError, "OnGrabError", OnHandlerFailure::GoOn, message);
+}
+
+template <class Operation, class... Arguments>
+void CameraHandlers::TellConfigurationsInOrder(Operation operation, const char* name, OnHandlerFailure onFailure,
+                                               const Arguments&... arguments) {
+    // Only the thread that holds the camera lock tells these events, so the events under way are its own.
+    FinishTellings(m_telling);
+    class Telling final : public ConfigurationTelling {
+    public:
+        Telling(ConfigurationTelling* nestedIn, const ConfigurationRegistry& registry, Operation operation,
+                const char* name, OnHandlerFailure onFailure, const Arguments&... arguments)
+            : ConfigurationTelling(nestedIn),
+              m_registry(registry),
+              m_operation(operation),
+              m_name(name),
+              m_onFailure(onFailure),
+              m_arguments(arguments...) {}
+
+        void Finish() override {
+            std::apply(
+                [&](const Arguments&... told) {
+                    m_registry.NotifyFrom(progress, m_operation, m_name, m_onFailure, told...);
+                },
+                m_arguments);
+        }
+
+    private:
+        const ConfigurationRegistry& m_registry;
+        const Operation m_operation;
+        const char* const m_name;
+        const OnHandlerFailure m_onFailure;
+        const std::tuple<const Arguments&...> m_arguments;
+    };
+    Telling telling(m_telling, m_configurations, operation, name, onFailure, arguments...);
+    m_telling = &telling;
+    try {
+        telling.Finish();
+    } catch (...) {
+        m_telling = telling.outer;
+        throw;
+    }
+    m_telling = telling.outer;
+    if (telling.failure) {
+        std::rethrow_exception(telling.failure);
+    }
+}
+
+void CameraHandlers::FinishTellings(ConfigurationTelling* telling) {
+    if (telling == nullptr) {
+        return;
+    }
+    FinishTellings(telling->outer);
+    try {
+        telling->Finish();
+    } catch (...) {
+        // A handler's failure that ends the event is its teller's to report, once its own handler returns.
+        telling->failure = std::current_exception();
+        telling->progress.Stop();
+    }
 }
 
 // Image handlers. Their registry takes no lock of the camera's, so that no change of it waits for a handler that runs;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,6 +32,7 @@ class CEventHandlerRegistry {
 public:
     using Entry = CRegisteredEventHandler<Handler>;
     using Kind = HandlerKind<Handler>;
+    using List = std::vector<std::shared_ptr<Entry>>;
 
     /// Registrations that have been taken from the list, and whose handlers are told of their end when this goes, or
     /// at EndAll. Declared before a lock, it tells them once the lock has been released.
@@ -147,26 +149,57 @@ public:
     void NotifyEventHandlers(Operation operation, const char* event, OnHandlerFailure onFailure,
                              const Arguments&... arguments) const {
         const HandlerCalls::Notification notification;
-        ForEach([&](const std::shared_ptr<Entry>& entry) {
-            const HandlerCalls::Call call(entry->GetCalls());
-            // Another thread may end the registration at any moment: its handler is then null.
-            Handler* const handler = entry->GetHandler();
-            if (handler == nullptr) {
-                return;
-            }
-            try {
-                (handler->*operation)(m_camera, arguments...);
-            } catch (...) {
-                LogHandlerFailure(event, handler, onFailure == OnHandlerFailure::Rethrow);
-                if (onFailure == OnHandlerFailure::Rethrow) {
-                    throw;
-                }
-            }
-        });
+        ForEach([&](const std::shared_ptr<Entry>& entry) { Tell(*entry, operation, event, onFailure, arguments...); });
+    }
+
+    /// Where one notification stands, so that any call may tell its next handlers: the list as it was when the
+    /// notification began, and the next handler on it.
+    class Progress {
+    public:
+        /// No handler is told from now on.
+        void Stop() { m_next = SIZE_MAX; }
+
+    private:
+        friend class CEventHandlerRegistry;
+        std::shared_ptr<const List> m_list;
+        size_t m_next = 0;
+    };
+
+    /// As NotifyEventHandlers, from where \p progress stands to the end, which a handler's call may have reached
+    /// meanwhile through another call of this.
+    template <class Operation, class... Arguments>
+    void NotifyFrom(Progress& progress, Operation operation, const char* event, OnHandlerFailure onFailure,
+                    const Arguments&... arguments) const {
+        const HandlerCalls::Notification notification;
+        if (!progress.m_list) {
+            progress.m_list = Snapshot();
+        }
+        // The list is kept by the progress, and never changed.
+        while (progress.m_next < progress.m_list->size()) {
+            const std::shared_ptr<Entry>& entry = (*progress.m_list)[progress.m_next++];
+            Tell(*entry, operation, event, onFailure, arguments...);
+        }
     }
 
 private:
-    using List = std::vector<std::shared_ptr<Entry>>;
+    template <class Operation, class... Arguments>
+    void Tell(Entry& entry, Operation operation, const char* event, OnHandlerFailure onFailure,
+              const Arguments&... arguments) const {
+        const HandlerCalls::Call call(entry.GetCalls());
+        // Another thread may end the registration at any moment: its handler is then null.
+        Handler* const handler = entry.GetHandler();
+        if (handler == nullptr) {
+            return;
+        }
+        try {
+            (handler->*operation)(m_camera, arguments...);
+        } catch (...) {
+            LogHandlerFailure(event, handler, onFailure == OnHandlerFailure::Rethrow);
+            if (onFailure == OnHandlerFailure::Rethrow) {
+                throw;
+            }
+        }
+    }
 
     std::shared_ptr<const List> Snapshot() const KOVRA_EXCLUDES(m_listLock) {
         const GenApi::MutexLock lock(m_listLock);

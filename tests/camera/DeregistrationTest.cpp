@@ -136,6 +136,7 @@ protected:
         bool wasRunningAtReturn = false;
         Watched* handler = nullptr;
         std::promise<int> deregistering;
+        std::promise<void> returned;
         const auto deregister = [&] {
             if (row.way == Way::kOtherThreadAfterStopGrabbing && row.held != Held::kDeviceNodeMapLock) {
                 rig.camera.StopGrabbing();
@@ -147,6 +148,9 @@ protected:
             callsAtReturn = watch.calls;
             wasRunningAtReturn = watch.IsRunningOnAnotherThread();
             hasReturned = true;
+            if (IsOnOtherThread(row.way)) {
+                returned.set_value();
+            }
         };
         const std::function<void()> deregisterHolding = [&] { Hold(rig, vehicle, row.held, deregister); };
         // Waits for the lock that the deregistering thread holds, if any.
@@ -222,10 +226,17 @@ protected:
             const std::shared_future<int> deregistrationThread = deregistering.get_future().share();
             std::future<void> deregistration = std::async(std::launch::async, elsewhere);
             ExpectToFinish(deregistrationThread, "the start of the deregistration");
-            // Released only once the deregistration waits, if it does.
-            LetBlock(deregistrationThread.get(), deregistration);
-            watch.go.set_value();
-            ExpectToFinish(deregistration, "a deregistration");
+            if (row.held == Held::kNothing) {
+                // Released only once the deregistration waits.
+                LetBlock(deregistrationThread.get(), deregistration);
+                watch.go.set_value();
+                ExpectToFinish(deregistration, "a deregistration");
+            } else {
+                // One that must not wait returns while the handler is still held in its call.
+                ExpectToFinish(returned.get_future(), "a deregistration that must not wait");
+                watch.go.set_value();
+                ExpectToFinish(deregistration, "the end of the handler's call");
+            }
             deregistration.get();
         } else {
             Await(watch.hasFinished, "the handler's call that deregisters it");

@@ -4,7 +4,9 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <thread>
+#include <utility>
 
 #include <kovra/CommandParameter.h>
 
@@ -225,6 +227,32 @@ TEST_F(DeviceLife, ADeviceThatAnOnAttachHandlerAttachesGoesWithItsEventsOrMakesA
                                                       "OnAttached"
                                                     : "OnAttach OnAttach OnAttached OnDestroy OnDestroyed OnAttached");
     }
+}
+
+TEST_F(DeviceLife, AFailureOfALaterHandlerEndsTheStepEvenWhenAnEventNestedInItsEventToldIt) {
+    /// Fails the first opening that it hears of.
+    struct Refuser final : ConfigurationRecorder {
+        using ConfigurationRecorder::ConfigurationRecorder;
+        void OnOpened(CInstantCamera&) override {
+            Note("OnOpened");
+            if (!std::exchange(hasRefused, true)) {
+                GENICAM_THROW(RuntimeException, "refused");
+            }
+        }
+        bool hasRefused = false;
+    };
+    CallScript heard;
+    Refuser later(heard);
+    camera.RegisterConfiguration(&later, RegistrationMode_Append, Cleanup_None);
+    heard.Take();
+    script.Once("OnOpened", [&] { camera.Close(); });
+
+    EXPECT_THROWS_WITH(camera.Open(), RuntimeException, "refused");
+    EXPECT_EQ(heard.Take("On"), "OnOpen OnOpened OnClose OnClosed");
+    EXPECT_FALSE(device.IsOpen());
+    camera.Open();
+    EXPECT_TRUE(camera.IsOpen());
+    camera.DeregisterConfiguration(&later);
 }
 
 TEST_F(DeviceLife, ADerivedCameraIsAskedButCannotKeepItsDeviceOpen) {
@@ -450,6 +478,33 @@ TEST_F(Removal, IsToldOnceBeforeTheRemovedDeviceGoesAndNeverOfTheNextOne) {
                 unplugged.DeregisterConfiguration(&recorder);
             }
         }
+    }
+}
+
+TEST_F(Removal, ReachesEveryHandlerBeforeTheStepThatAHandlerTakesInIt) {
+    const Ending endings[] = {
+        {"DestroyDevice", &CInstantCamera::DestroyDevice,
+         "OnCameraDeviceRemoved OnClose OnClosed OnDestroy OnDestroyed"},
+        {"DetachDevice", &CInstantCamera::DetachDevice, "OnCameraDeviceRemoved OnDetach OnDetached"},
+    };
+    for (const auto& ending : endings) {
+        SCOPED_TRACE(ending.name);
+        Rig rig;
+        CallScript heard;
+        ConfigurationRecorder later(heard);
+        rig.camera.RegisterConfiguration(&later, RegistrationMode_Append, Cleanup_None);
+        rig.camera.Open();
+        rig.script.Take();
+        heard.Take();
+        rig.script.Once("OnCameraDeviceRemoved", [&] { ending.end(rig.camera); });
+
+        rig.device.Unplug();
+        const std::string_view told = ending.heard;
+        ASSERT_TRUE(heard.WaitFor(told.substr(told.rfind(' ') + 1)));
+        EXPECT_FALSE(rig.camera.IsKovraDeviceAttached());
+        EXPECT_EQ(rig.script.Take("On"), ending.heard);
+        EXPECT_EQ(heard.Take("On"), ending.heard);
+        rig.camera.DeregisterConfiguration(&later);
     }
 }
 
