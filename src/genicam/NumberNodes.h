@@ -122,6 +122,10 @@ private:
     std::optional<T> StorageIncrement() override { return Chosen(false).Increment(); }
     /// Where the value lies now. Without an index, that is m_value.
     Operand<T>& Chosen(bool ignoreCache) {
+        // Most nodes have no index, and every read passes here.
+        if (m_index == nullptr) {
+            return this->m_value;
+        }
         const std::optional<size_t> picked = Picked(ignoreCache);
         return picked ? m_indexed[*picked].value : this->m_value;
     }
