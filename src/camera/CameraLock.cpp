@@ -10,7 +10,9 @@ namespace Kovra {
 namespace {
 
 // How many camera locks this thread holds through the cameras' operations, of whichever camera.
-thread_local int t_heldCameraLocks = 0;
+// The library is loaded with the program, so the count can lie in the thread's first block of thread-local data, which
+// spares each change a call that finds it.
+[[gnu::tls_model("initial-exec")]] thread_local int t_heldCameraLocks = 0;
 
 }  // namespace
 

@@ -6,7 +6,9 @@ namespace Kovra {
 namespace {
 
 // How deeply notifications nest on this thread.
-thread_local int t_notifications = 0;
+// The library is loaded with the program, so the count can lie in the thread's first block of thread-local data, which
+// spares each change a call that finds it.
+[[gnu::tls_model("initial-exec")]] thread_local int t_notifications = 0;
 
 }  // namespace
 
