@@ -2,7 +2,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -24,6 +26,17 @@ struct RatioLine {
 
 std::vector<RatioLine>& RatioLines() {
     static std::vector<RatioLine> lines;
+    return lines;
+}
+
+struct FigureLine {
+    std::string label;
+    std::function<double()> measure;
+    std::optional<double> goal;
+};
+
+std::vector<FigureLine>& FigureLines() {
+    static std::vector<FigureLine> lines;
     return lines;
 }
 
@@ -80,6 +93,16 @@ public:
         for (const RatioLine& line : RatioLines()) {
             PrintRatio(line);
         }
+        for (const FigureLine& line : FigureLines()) {
+            PrintLine(line.label, m_figures.at(line.label), line.goal);
+        }
+    }
+
+    /// Measures each figure once more.
+    void MeasureFigures() {
+        for (const FigureLine& line : FigureLines()) {
+            m_figures[line.label].push_back(line.measure());
+        }
     }
 
 private:
@@ -114,10 +137,14 @@ private:
         for (size_t i = 0; i < std::min(measured->second.seconds.size(), baseline->second.seconds.size()); ++i) {
             ratios.push_back(measured->second.seconds[i] / baseline->second.seconds[i]);
         }
-        const Spread spread = SpreadOf(ratios);
-        std::printf("%-88s %8.2f %8.2f to %-5.2f", line.label.c_str(), spread.median, spread.min, spread.max);
-        if (line.goal) {
-            std::printf(" %6.3g  %s", *line.goal, spread.median > *line.goal ? "missed" : "met");
+        PrintLine(line.label, ratios, line.goal);
+    }
+
+    static void PrintLine(const std::string& label, const std::vector<double>& values, std::optional<double> goal) {
+        const Spread spread = SpreadOf(values);
+        std::printf("%-88s %8.2f %8.2f to %-5.2f", label.c_str(), spread.median, spread.min, spread.max);
+        if (goal) {
+            std::printf(" %6.3g  %s", *goal, spread.median > *goal ? "missed" : "met");
         }
         std::printf("\n");
     }
@@ -127,6 +154,7 @@ private:
     mutable bool m_hasMissingRatio = false;
     std::map<std::string, Times> m_times;
     std::vector<std::string> m_instances;
+    std::map<std::string, std::vector<double>> m_figures;  // one value for each round
 };
 
 std::string ExactPattern(const std::string& name) {
@@ -172,6 +200,7 @@ bool IsFiltered(int argc, char** argv) {
 void RunRounds(RoundsReporter& reporter, int rounds) {
     std::fprintf(stderr, "Round 1 of %d\n", rounds);
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.MeasureFigures();
     const std::vector<std::string> instances = reporter.Instances();
     for (int round = 2; round <= rounds; ++round) {
         std::fprintf(stderr, "Round %d of %d\n", round, rounds);
@@ -182,6 +211,7 @@ void RunRounds(RoundsReporter& reporter, int rounds) {
         for (const std::string& instance : order) {
             benchmark::RunSpecifiedBenchmarks(&reporter, ExactPattern(instance));
         }
+        reporter.MeasureFigures();
     }
 }
 
@@ -189,6 +219,10 @@ void RunRounds(RoundsReporter& reporter, int rounds) {
 
 Ratio::Ratio(std::string label, std::string measured, std::string baseline, std::optional<double> goal) {
     RatioLines().push_back({std::move(label), std::move(measured), std::move(baseline), goal});
+}
+
+Figure::Figure(std::string label, std::function<double()> measure, std::optional<double> goal) {
+    FigureLines().push_back({std::move(label), std::move(measure), goal});
 }
 
 }  // namespace Kovra::Bench

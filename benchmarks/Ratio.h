@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -10,6 +11,12 @@ namespace Kovra::Bench {
 /// "/real_time", "/manual_time", "/iterations:", "/min_time:" or "/threads:" suffix.
 struct Ratio {
     Ratio(std::string label, std::string measured, std::string baseline, std::optional<double> goal = std::nullopt);
+};
+
+/// Adds a line for a figure that is no time, such as memory over a bound, to the same table. \p measure answers it,
+/// once for each round.
+struct Figure {
+    Figure(std::string label, std::function<double()> measure, std::optional<double> goal = std::nullopt);
 };
 
 }  // namespace Kovra::Bench

@@ -62,8 +62,11 @@ enum class ContentKind {
 /// Port, and refuses all others.
 class KOVRA_API CNodeMapFactory {
 public:
-    /// Keeps a copy of the description.
-    /// \throws InvalidArgumentException for null \p data, RuntimeException for an archive that cannot be unpacked.
+    /// Keeps a copy of the description. It means what its text says: a DTD in it sets no default and declares no
+    /// entity, and an entity other than the five of XML is refused by name. Under a declaration of UTF-8 (or its
+    /// byte-order mark) or none, a byte that is not part of valid UTF-8 is read as ISO-8859-1.
+    /// \throws InvalidArgumentException for null \p data, RuntimeException for an archive that cannot be unpacked or a
+    /// description over 2 GiB.
     CNodeMapFactory(ContentKind kind, const void* data, size_t size);
 
     /// A new map, independent of all others. The caller disposes of it through IDestroy.

@@ -104,6 +104,13 @@ KOVRA_API std::ostream& operator<<(std::ostream& stream, const gcstring& text);
 
 using gcstring_vector = std::vector<gcstring>;
 
+/// Which ends of a text Trim clears.
+enum class TextEnds { Front, Back, Both };
+
+/// \p text without the white space at \p ends: space, tab, line feed, vertical tab, form feed and carriage return, in
+/// every locale. The result lies within \p text.
+KOVRA_API std::string_view Trim(std::string_view text, TextEnds ends = TextEnds::Both);
+
 /// Replaces each `$(NAME)` in \p text by the value of that environment variable; values are not searched again.
 /// With \p keepUnset a reference to a variable that is not set stays as it is.
 /// \throws RuntimeException for such a reference otherwise; \p text is then unchanged.

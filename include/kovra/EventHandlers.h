@@ -65,6 +65,10 @@ private:
 /// A handler may call the camera from any of these. Each step is told once, for the device that it happens to: a
 /// handler that takes the announced step itself (Close from OnClose) is told its end once, and the operation that
 /// announced it then does no more; one that lets go of the device ends what the camera was doing with it.
+///
+/// Every handler hears the events in the order in which they happen: an event that a handler causes from inside another
+/// is told only after the handlers registered after it have heard that other one too, while the causing handler's call
+/// is still running. An exception that such a handler throws to fail its step fails it when the causing call returns.
 class KOVRA_API CConfigurationEventHandler : public CRegistrationCounter {
 public:
     virtual void OnAttach(CInstantCamera& /*camera*/) {}
@@ -100,8 +104,9 @@ public:
 ///
 /// It runs on the retrieving thread, without the camera lock, and may stop the grab or deregister itself. An exception
 /// reaches the caller of RetrieveResult; on the grab loop thread it ends the grab. A camera tells its image handlers
-/// one image at a time, except that a retrieval whose thread holds the camera lock, as GrabOne inside a configuration
-/// handler, does not wait for the call of a grab before it, which may be waiting for that lock.
+/// one image at a time, except that a retrieval inside a handler of any camera, or whose thread holds a camera lock
+/// (the client's too) or a node map's lock, as GrabOne inside a configuration handler, does not wait for the call of a
+/// grab before it, which may be waiting for that lock.
 class KOVRA_API CImageEventHandler : public CRegistrationCounter {
 public:
     /// Images were dropped from the output queue since the last one that was handed out. Comes before OnImageGrabbed.

@@ -10,7 +10,8 @@ public:
     virtual void Lock() = 0;
     virtual void Unlock() = 0;
     /// Whether the calling thread holds the lock, however it took it. The camera asks before it waits for another
-    /// thread that may need the lock, such as a handler's call or the grab loop; so it must not take the lock.
+    /// thread that may need the lock, such as a handler's call or the grab loop; so it must not take the lock. A lock
+    /// that answers false while this thread holds it makes that wait hang wherever the other thread needs the lock.
     virtual bool IsHeldByThisThread() const = 0;
 
 protected:

@@ -19,6 +19,15 @@ class TlMap;
 ///
 /// Any thread may use the factory while the library is started, and slow requests do not hold each other up. While the
 /// library is stopped, every operation throws LogicalErrorException.
+///
+/// Only GenICam exceptions leave the factory: an exception of another type that a plug-in throws arrives as a
+/// RuntimeException with its text, or BadAllocException for std::bad_alloc.
+///
+/// A plug-in that the factory calls under its lock (to load or unload it, to list its layers, to make, describe,
+/// reference, release or destroy a layer, or to set its property) gets LogicalErrorException from most calls back into
+/// the factory; and a KovraTerminate() from inside any call of the factory to a plug-in does not stop the library. Only
+/// the calling thread is refused: another thread that uses the factory waits for a call under the lock to end, so such
+/// a call must not wait for a thread of the plug-in's own that uses the factory.
 class KOVRA_API CTlFactory : public IDeviceFactory {
 public:
     /// \throws RuntimeException unless the library is started.
@@ -53,8 +62,8 @@ public:
     /// A description with a device class goes straight to that layer. One without is first looked for on all layers,
     /// which throws when EnumerateDevices() does, and \p options are then not passed on.
     /// \throws RuntimeException when there is no layer for the class, or no matching device, or (except for
-    /// CreateFirstDevice()) more than one. When no layer has a matching device but one failed to enumerate, its
-    /// exception comes out instead, as it would with the class.
+    /// CreateFirstDevice()) more than one. When no layer has a matching device but one failed to enumerate with a
+    /// GenICam or a standard exception, that exception comes out instead, as it would with the class.
     IKovraDevice* CreateDevice(const CDeviceInfo& info, const GenICam::gcstring_vector& options) override;
     IKovraDevice* CreateDevice(const CDeviceInfo& info) override;
     IKovraDevice* CreateFirstDevice(const CDeviceInfo& info, const GenICam::gcstring_vector& options) override;
@@ -83,7 +92,7 @@ private:
     void checkInitialized() const;
 
     template <class Operation>
-    auto UseLayer(ITransportLayer& layer, Operation operation);
+    auto UseLayer(ITransportLayer& layer, const char* doing, Operation operation);
 
     /// EnumerateDevices(), which also keeps in \p layerFailure the first exception of a layer that failed to enumerate.
     void EnumerateKeepingFailure(DeviceInfoList& list, const DeviceInfoList& filter, FirstFailure& layerFailure);

@@ -75,7 +75,7 @@ private:
     void UpdateWaitObject() KOVRA_REQUIRES(m_mutex, m_outputMutex);
 
     // Waking the grab engine's thread may take a system call, which neither the side that queues buffers nor the sensor
-    // must wait for: filled buffers pass under a lock of their own. Where both are needed, m_mutex comes first.
+    // must wait for: filled buffers pass under a lock of their own.
     mutable GenApi::Mutex m_mutex;
     State m_state KOVRA_GUARDED_BY(m_mutex) = State::Unprepared;
     bool m_isBroken KOVRA_GUARDED_BY(m_mutex) = false;
@@ -92,7 +92,7 @@ private:
     std::condition_variable m_filled;
 
     // Also guards the status and frame of the slots in the output.
-    GenApi::Mutex m_outputMutex;
+    GenApi::Mutex m_outputMutex KOVRA_ACQUIRED_AFTER(m_mutex);
     boost::circular_buffer<Slot*> m_output KOVRA_GUARDED_BY(m_outputMutex);
     WaitObjectEx m_resultReady KOVRA_GUARDED_BY(m_outputMutex) = WaitObjectEx::Create();
 };

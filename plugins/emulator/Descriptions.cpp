@@ -1,11 +1,7 @@
 #include "Descriptions.h"
 
-#include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
-#include <system_error>
 
 #include <genicam/NodeMap.h>
 #include <kovra/ConfigFileRegistry.h>
@@ -23,27 +19,14 @@ CKovraPowerNodeMapPtr CreateNodeMap(std::string_view description) {
     return CKovraPowerNodeMapPtr(GenApi::CNodeMapFactory(kind, description.data(), description.size()).CreateNodeMap());
 }
 
-// As much as a zipped description may unpack to.
-constexpr uintmax_t kMaxDescriptionSize = uintmax_t{64} << 20;
-
-// A pipe would hold up the camera's creation for ever, and a device such as /dev/zero would fill the memory. A file
-// that grows meanwhile is read only as far as it reached when it was measured.
+// A pipe would hold up the camera's creation for ever, and a device such as /dev/zero, or a file that never ends,
+// would fill the memory.
 std::string ReadDescription(const gcstring& fileName) {
-    const auto fail = [&](const char* why) {
-        GENICAM_THROW(RuntimeException, "Cannot read the camera description '%s'%s.", fileName.c_str(), why);
-    };
-    if (!IsRegularFile(fileName.c_str())) {
-        fail(": it is no regular file");
-    }
-    std::error_code error;
-    const uintmax_t size = std::filesystem::file_size(fileName.c_str(), error);
-    if (!error && size > kMaxDescriptionSize) {
-        fail(": it is larger than 64 MiB");
-    }
-    std::string content(error ? 0 : size, '\0');
-    std::ifstream file(fileName.c_str(), std::ios::binary);
-    if (error || !file.read(content.data(), static_cast<std::streamsize>(content.size()))) {
-        fail("");
+    std::string content;
+    const FileRefusal refusal = ReadRegularFile(fileName.c_str(), kMaxDescriptionFileSize, content);
+    if (refusal != FileRefusal::None) {
+        GENICAM_THROW(RuntimeException, "Cannot read the camera description '%s': it is %s.", fileName.c_str(),
+                      DescribeRefusal(refusal, kMaxDescriptionFileSize).c_str());
     }
     return content;
 }

@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <string>
 
 #include <boost/regex.hpp>
 
 #include <genicam/Export.h>
 #include <kovra/ConfigFileRegistry.h>
 #include <kovra/Types.h>
+#include <kovra/internal/RegularFile.h>
 
 namespace Kovra {
 
@@ -60,7 +62,7 @@ private:
 
     void AddRulesFromResources(const gcstring& resourceName);
     void AddRulesFromRegistryDir();
-    void AddRuleFile(const gcstring& path);
+    void AddRuleFile(const gcstring& path, FileRefusal refusal, const std::string& text);
     void AddRules(const gcstring& text);
     void AddRules(const CXmlNode& root);
     void ProcessTransportLayerNode(const CXmlNode& node, bool isCustom);

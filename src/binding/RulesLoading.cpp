@@ -1,16 +1,15 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <boost/algorithm/string/case_conv.hpp>
 #include <boost/algorithm/string/predicate.hpp>
-#include <boost/algorithm/string/trim.hpp>
-#include <boost/filesystem/directory.hpp>
-#include <boost/filesystem/operations.hpp>
 
 #include <genicam/Exception.h>
+#include <genicam/String.h>
 #include <kovra/Utilities.h>
 #include <kovra/internal/RegularFile.h>
 
@@ -22,7 +21,7 @@
 namespace Kovra {
 namespace {
 
-namespace fs = boost::filesystem;
+namespace fs = std::filesystem;
 
 // The name comes first, so that an unrelated entry that cannot be examined does no harm.
 bool IsRulesFile(const fs::directory_entry& entry) {
@@ -76,7 +75,7 @@ std::vector<std::string> SplitString(const std::string& text, char delimiter) {
 uint32_t ParsePriority(const gcstring& text) { return static_cast<uint32_t>(std::strtol(text.c_str(), nullptr, 10)); }
 
 bool ParseDownload(const gcstring& text) {
-    const std::string word = boost::to_lower_copy(boost::trim_copy(std::string(text.c_str())));
+    const std::string word = boost::to_lower_copy(std::string(GenICam::Trim(text)));
     if (word != "yes" && word != "no") {
         GENICAM_THROW(RuntimeException,
                       "CConfigFileRegistry::ProcessRuleNode: download attribute must be set to 'yes' or 'no'.");
@@ -128,13 +127,22 @@ void CConfigFileRegistryImpl::AddRulesFromResources(const gcstring& resourceName
 
 void CConfigFileRegistryImpl::AddRulesFromRegistryDir() {
     for (const std::string& path : ListRulesFiles(getKovraFolderPath(FolderType_ConfigFileRegistry))) {
-        AddRuleFile(path);
+        // One that is too large, or never ends, would take the memory. Any other failure comes from reading it. It is
+        // read once, so that what is checked is what is parsed, even of a file that changes meanwhile.
+        std::string text;
+        const FileRefusal refusal = ReadRegularFile(path.c_str(), kMaxTextFileSize, text);
+        if (refusal == FileRefusal::NoRegularFile || refusal == FileRefusal::TooLarge) {
+            KOVRA_LOG(TlFactory, Warning, "The rules file '%s' is %s and is passed over.", path.c_str(),
+                      DescribeRefusal(refusal, kMaxTextFileSize).c_str());
+            continue;
+        }
+        AddRuleFile(path, refusal, text);
     }
 }
 
-void CConfigFileRegistryImpl::AddRuleFile(const gcstring& path) {
+void CConfigFileRegistryImpl::AddRuleFile(const gcstring& path, FileRefusal refusal, const std::string& text) {
     CXmlNode root;
-    root.LoadFromFile(path);
+    root.LoadFromFile(path, refusal, text);
     KOVRA_LOG(TlFactory, Info, "Adding rules from file: '%s'", path.c_str());
     AddRules(root);
 }

@@ -1,5 +1,6 @@
 #include "camera/CameraHandlerSet.h"
 
+#include <tuple>
 #include <utility>
 
 #include "camera/CameraLog.h"
@@ -48,12 +49,70 @@ void CameraHandlerSet::TellConfigurations(CameraLock& /*held*/,
                                           void (CConfigurationEventHandler::*event)(CInstantCamera&), const char* name,
                                           OnHandlerFailure onFailure) {
     CAMERA_LOG(Notice, &m_camera, "%s", name);
-    m_configurations.NotifyEventHandlers(event, name, onFailure);
+    TellConfigurationsInOrder(event, name, onFailure);
 }
 
 void CameraHandlerSet::TellGrabError(CameraLock& /*held*/, const char* message) {
-    m_configurations.NotifyEventHandlers(&CConfigurationEventHandler::OnGrabError, "OnGrabError",
-                                         OnHandlerFailure::GoOn, message);
+    TellConfigurationsInOrder(&CConfigurationEventHandler::OnGrabError, "OnGrabError", OnHandlerFailure::GoOn, message);
+}
+
+template <class Operation, class... Arguments>
+void CameraHandlerSet::TellConfigurationsInOrder(Operation operation, const char* name, OnHandlerFailure onFailure,
+                                                 const Arguments&... arguments) {
+    // Only the thread that holds the camera lock tells these events, so the events under way are its own.
+    FinishTellings(m_telling);
+    class Telling final : public ConfigurationTelling {
+    public:
+        Telling(ConfigurationTelling* nestedIn, const ConfigurationRegistry& registry, Operation operation,
+                const char* name, OnHandlerFailure onFailure, const Arguments&... arguments)
+            : ConfigurationTelling(nestedIn),
+              m_registry(registry),
+              m_operation(operation),
+              m_name(name),
+              m_onFailure(onFailure),
+              m_arguments(arguments...) {}
+
+        void Finish() override {
+            std::apply(
+                [&](const Arguments&... told) {
+                    m_registry.NotifyFrom(progress, m_operation, m_name, m_onFailure, told...);
+                },
+                m_arguments);
+        }
+
+    private:
+        const ConfigurationRegistry& m_registry;
+        const Operation m_operation;
+        const char* const m_name;
+        const OnHandlerFailure m_onFailure;
+        const std::tuple<const Arguments&...> m_arguments;
+    };
+    Telling telling(m_telling, m_configurations, operation, name, onFailure, arguments...);
+    m_telling = &telling;
+    try {
+        telling.Finish();
+    } catch (...) {
+        m_telling = telling.outer;
+        throw;
+    }
+    m_telling = telling.outer;
+    if (telling.failure) {
+        std::rethrow_exception(telling.failure);
+    }
+}
+
+void CameraHandlerSet::FinishTellings(ConfigurationTelling* telling) {
+    if (telling == nullptr) {
+        return;
+    }
+    FinishTellings(telling->outer);
+    try {
+        telling->Finish();
+    } catch (...) {
+        // A handler's failure that ends the event is its teller's to report, once its own handler returns.
+        telling->failure = std::current_exception();
+        telling->progress.Stop();
+    }
 }
 
 // Image handlers.
@@ -79,7 +138,7 @@ bool CameraHandlerSet::DeregisterImageEventHandler(Cookie cookie) {
 void CameraHandlerSet::EndImageRegistrations(ImageRegistry::Ended& ended) {
     // A call on another thread may be waiting for a lock that this thread holds; it may then still be finishing.
     if (!m_cameraLock.MayBeAwaitedByAnotherThread()) {
-        ended.AwaitCallsOnOtherThreads();
+        ended.AwaitCalls();
     }
     ended.EndAll();
 }

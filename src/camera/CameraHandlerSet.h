@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <exception>
 #include <memory>
 
 #include <genicam/Lock.h>
@@ -71,6 +72,33 @@ private:
     using ConfigurationRegistry = CEventHandlerRegistry<CConfigurationEventHandler>;
     using ImageRegistry = CEventHandlerRegistry<CImageEventHandler>;
 
+    /// A configuration event on its way through the handlers. An event that a handler causes comes after it for every
+    /// handler: the nested event first tells the rest of the handlers the events that it is nested in.
+    class ConfigurationTelling {
+    public:
+        explicit ConfigurationTelling(ConfigurationTelling* nestedIn) : outer(nestedIn) {}
+        ConfigurationTelling(const ConfigurationTelling&) = delete;
+        ConfigurationTelling& operator=(const ConfigurationTelling&) = delete;
+
+        /// Tells the handlers that have not heard the event yet.
+        virtual void Finish() = 0;
+
+        ConfigurationTelling* const outer;
+        ConfigurationRegistry::Progress progress;
+        // A handler's exception that ends the event for its teller, caught where a nested event finished it.
+        std::exception_ptr failure;
+
+    protected:
+        ~ConfigurationTelling() = default;
+    };
+
+    /// Tells the configuration handlers, after the rest of any event that this one is nested in. Called with the
+    /// camera lock held, which the rules cannot name here: the callers state it.
+    template <class Operation, class... Arguments>
+    void TellConfigurationsInOrder(Operation operation, const char* name, OnHandlerFailure onFailure,
+                                   const Arguments&... arguments);
+    /// Finishes \p telling and those that it is nested in, the outermost first.
+    static void FinishTellings(ConfigurationTelling* telling);
     void Hook(const std::shared_ptr<CameraEventEntry>& entry, GenApi::INodeMap* nodeMap)
         KOVRA_REQUIRES(*m_cameraEventLock);
     /// Tells the handlers of \p ended of their end, once their calls on other threads are over, where this thread may
@@ -83,6 +111,9 @@ private:
     // Guards its list itself; the camera lock, which its callers hold, orders its changes against the events that they
     // cause.
     ConfigurationRegistry m_configurations{m_camera, m_isRegistrationBlocked};
+    // The innermost configuration event under way, on the thread that holds the camera lock, which the callers of
+    // TellConfigurations hold.
+    ConfigurationTelling* m_telling = nullptr;
     // Makes image notifications one at a time. Image handlers run under it and may call the camera, so the camera never
     // waits for it while it holds the camera lock, but only tries it, and their registry, which guards itself, never
     // takes it at all.

@@ -48,8 +48,9 @@ public:
 
     void SetExternal(IExternalLock* external) { m_external = external; }
 
-    /// Whether this thread holds a lock that a call of a handler, or a grab loop, on another thread may be waiting
-    /// for, so that it must not wait for that thread: this camera lock however it was taken (through an operation,
+    /// Whether this thread runs a handler of any camera, whose call another thread may be waiting for, or holds a lock
+    /// that a call of a handler, or a grab loop, on another thread may be waiting for, so that it must not wait for
+    /// that thread: this camera lock however it was taken (through an operation,
     /// as the own node map's lock, or as the client's own lock, which is asked), the lock of any camera taken through
     /// its operations, or any CLock (of a node map, or a camera's image-handler and camera-event locks, under which
     /// handlers run).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -28,6 +29,7 @@ class CEventHandlerRegistry {
 public:
     using Entry = CRegisteredEventHandler<Handler>;
     using Kind = HandlerKind<Handler>;
+    using List = std::vector<std::shared_ptr<Entry>>;
 
     /// Registrations that have been taken from the list, and whose handlers are told of their end when this goes, or
     /// at EndAll. Declared before a lock, it tells them once the lock has been released.
@@ -38,10 +40,10 @@ public:
         Ended& operator=(const Ended&) = delete;
         ~Ended() { EndAll(); }
 
-        /// Returns once no handler of these runs on another thread, so that their owner may delete them.
-        void AwaitCallsOnOtherThreads() const {
+        /// Returns once no handler of these runs, so that their owner may delete them. Outside any notification.
+        void AwaitCalls() const {
             for (const std::shared_ptr<Entry>& entry : m_entries) {
-                entry->GetCalls().AwaitOtherThreads();
+                entry->GetCalls().AwaitCalls();
             }
         }
 
@@ -143,10 +145,39 @@ public:
     template <class Operation, class... Arguments>
     void NotifyEventHandlers(Operation operation, const char* event, OnHandlerFailure onFailure,
                              const Arguments&... arguments) const {
-        HandlerCalls::Notification notification;
+        const HandlerCalls::Notification notification;
         ForEach([&](const std::shared_ptr<Entry>& entry) {
-            Call(m_camera, notification, *entry, operation, event, onFailure, arguments...);
+            Call(m_camera, *entry, operation, event, onFailure, arguments...);
         });
+    }
+
+    /// Where one notification stands, so that any call may tell its next handlers: the list as it was when the
+    /// notification began, and the next handler on it.
+    class Progress {
+    public:
+        /// No handler is told from now on.
+        void Stop() { m_next = SIZE_MAX; }
+
+    private:
+        friend class CEventHandlerRegistry;
+        std::shared_ptr<const List> m_list;
+        size_t m_next = 0;
+    };
+
+    /// As NotifyEventHandlers, from where \p progress stands to the end, which a handler's call may have reached
+    /// meanwhile through another call of this.
+    template <class Operation, class... Arguments>
+    void NotifyFrom(Progress& progress, Operation operation, const char* event, OnHandlerFailure onFailure,
+                    const Arguments&... arguments) const {
+        const HandlerCalls::Notification notification;
+        if (!progress.m_list) {
+            progress.m_list = Snapshot();
+        }
+        // The list is kept by the progress, and never changed.
+        while (progress.m_next < progress.m_list->size()) {
+            const std::shared_ptr<Entry>& entry = (*progress.m_list)[progress.m_next++];
+            Call(m_camera, *entry, operation, event, onFailure, arguments...);
+        }
     }
 
     /// As NotifyEventHandlers, for the one registration \p entry of \p camera. Static, for a caller that may outlive
@@ -154,17 +185,16 @@ public:
     template <class Operation, class... Arguments>
     static void Notify(CInstantCamera& camera, Entry& entry, Operation operation, const char* event,
                        OnHandlerFailure onFailure, const Arguments&... arguments) {
-        HandlerCalls::Notification notification;
-        Call(camera, notification, entry, operation, event, onFailure, arguments...);
+        const HandlerCalls::Notification notification;
+        Call(camera, entry, operation, event, onFailure, arguments...);
     }
 
 private:
-    /// One call of \p notification.
+    /// One call, inside a notification.
     template <class Operation, class... Arguments>
-    static void Call(CInstantCamera& camera, HandlerCalls::Notification& notification, Entry& entry,
-                     Operation operation, const char* event, OnHandlerFailure onFailure,
-                     const Arguments&... arguments) {
-        const HandlerCalls::Notification::Call call(notification, entry.GetCalls());
+    static void Call(CInstantCamera& camera, Entry& entry, Operation operation, const char* event,
+                     OnHandlerFailure onFailure, const Arguments&... arguments) {
+        const HandlerCalls::Call call(entry.GetCalls());
         // Another thread may end the registration at any moment: its handler is then null.
         Handler* const handler = entry.GetHandler();
         if (handler == nullptr) {
@@ -182,8 +212,6 @@ private:
             }
         }
     }
-
-    using List = std::vector<std::shared_ptr<Entry>>;
 
     std::shared_ptr<const List> Snapshot() const KOVRA_EXCLUDES(m_listLock) {
         const GenApi::MutexLock lock(m_listLock);

@@ -5,16 +5,18 @@
 namespace Kovra {
 namespace {
 
-// The innermost notification that runs on this thread; each links to the one that it is nested in.
-thread_local const HandlerCalls::Notification* t_innermostNotification = nullptr;
+// How deeply notifications nest on this thread.
+// The library is loaded with the program, so the count can lie in the thread's first block of thread-local data, which
+// spares each change a call that finds it.
+[[gnu::tls_model("initial-exec")]] thread_local int t_notifications = 0;
 
 }  // namespace
 
-HandlerCalls::Notification::Notification() noexcept : m_outer(t_innermostNotification) {
-    t_innermostNotification = this;
-}
+HandlerCalls::Notification::Notification() noexcept { ++t_notifications; }
 
-HandlerCalls::Notification::~Notification() { t_innermostNotification = m_outer; }
+HandlerCalls::Notification::~Notification() { --t_notifications; }
+
+bool HandlerCalls::IsNotifyingOnThisThread() noexcept { return t_notifications > 0; }
 
 void HandlerCalls::TellWaiters() {
     // Under the mutex: a waiter has either not yet read the count, or already sleeps.
@@ -22,21 +24,11 @@ void HandlerCalls::TellWaiters() {
     m_callEnded.notify_all();
 }
 
-int HandlerCalls::CountOnThisThread() const noexcept {
-    int count = 0;
-    for (const Notification* notification = t_innermostNotification; notification != nullptr;
-         notification = notification->m_outer) {
-        count += notification->m_current == this ? 1 : 0;
-    }
-    return count;
-}
-
-void HandlerCalls::AwaitOtherThreads() const {
-    const int own = CountOnThisThread();
+void HandlerCalls::AwaitCalls() const {
     m_waiters.fetch_add(1);
     {
         GenApi::UniqueMutexLock lock(m_mutex);
-        m_callEnded.wait(lock.Native(), [&] { return m_running.load() <= own; });
+        m_callEnded.wait(lock.Native(), [&] { return m_running.load() == 0; });
     }
     m_waiters.fetch_sub(1);
 }

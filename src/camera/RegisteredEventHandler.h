@@ -48,8 +48,10 @@ public:
     MetaData& GetMetaData() { return m_metaData; }
 
     /// Tells the handler, unless the registration has already ended. From here on it will also hear of the end, even
-    /// if it throws now.
+    /// if it throws now. A call like any other, which an end of the registration on another thread waits for.
     void SetRegistered() {
+        const HandlerCalls::Notification notification;
+        const HandlerCalls::Call call(m_calls);
         if (!m_isWithdrawn) {
             m_isRegistered = true;
             Kind::TellRegistered(m_handler, m_camera, m_cookie, m_metaData);
@@ -75,6 +77,8 @@ public:
     void Release() noexcept {
         Withdraw();
         if (m_isRegistered.exchange(false)) {
+            // Inside a handler, like its other events.
+            const HandlerCalls::Notification notification;
             CallGuarded("notifying event", Kind::kDeregisteredName,
                         [&] { Kind::TellDeregistered(m_handler, m_camera, m_cookie, m_metaData); });
         }

@@ -15,14 +15,23 @@ using GenICam::Keyword;
 
 constexpr Keyword<EAccessMode> kAccessModes[] = {{"NI", NI}, {"NA", NA}, {"WO", WO}, {"RO", RO}, {"RW", RW}};
 
-/// Hints for tools and for polling, on which no value depends. Any other unknown property is refused rather than
-/// misread.
+/// Hints for tools and for polling, vendors' data and documentation, on which no value depends. Any other unknown
+/// property is refused rather than misread.
 constexpr std::string_view kIgnoredProperties[] = {
-    "Extension",      "Visibility",   "Streamable", "DocuURL",       "IsDeprecated", "EventID",       "PollingTime",
-    "IsSelfClearing", "NumericValue", "pCastAlias", "pBlockPolling", "pError",       "CacheChunkData"};
+    "Extension",    "Visibility", "Streamable",    "DocuURL", "IsDeprecated",   "EventID",      "PollingTime",
+    "NumericValue", "pCastAlias", "pBlockPolling", "pError",  "CacheChunkData", "ExposeStatic", "IsLinear"};
 
-bool Holds(Scalar<int64_t>& condition, bool ifUnreadable) {
-    return IsReadable(condition.Access()) ? condition.Read(false) != 0 : ifUnreadable;
+template <class Condition>
+bool IsGiven(const Condition& condition) {
+    return condition.integer != nullptr || condition.real != nullptr;
+}
+
+template <class Condition>
+bool Holds(const Condition& condition, bool ifUnreadable) {
+    if (condition.integer != nullptr) {
+        return IsReadable(condition.integer->Access()) ? condition.integer->Read(false) != 0 : ifUnreadable;
+    }
+    return IsReadable(condition.real->Access()) ? condition.real->Read(false) != 0.0 : ifUnreadable;
 }
 
 }  // namespace
@@ -33,8 +42,10 @@ bool BaseNode::Configure(const Property& property) {
     }
     if (property.Is("pAlias")) {
         m_alias = &property.Target(Link::Mentions);
-    } else if (property.Is("pInvalidator")) {
+    } else if (property.Is("pInvalidator") || property.Is("pSelecting")) {
         m_invalidators.push_back(&property.Target(Link::Mentions));
+    } else if (property.Is("IsSelfClearing")) {
+        m_selfClearing = property.OneOf(GenICam::kYesNo);
     } else if (property.Is("pSelected")) {
         property.Target(Link::Mentions).m_invalidators.push_back(this);
     } else {
@@ -61,12 +72,17 @@ bool BaseNode::ConfigureAccess(const Property& property) {
         LimitAccess(property.OneOf(kAccessModes));
         return true;
     }
-    Scalar<int64_t>** const condition = property.Is("pIsImplemented") ? &m_isImplemented
-                                        : property.Is("pIsAvailable") ? &m_isAvailable
-                                        : property.Is("pIsLocked")    ? &m_isLocked
-                                                                      : nullptr;
+    Condition* const condition = property.Is("pIsImplemented") ? &m_isImplemented
+                                 : property.Is("pIsAvailable") ? &m_isAvailable
+                                 : property.Is("pIsLocked")    ? &m_isLocked
+                                                               : nullptr;
     if (condition != nullptr) {
-        *condition = &property.TargetOfKind<Scalar<int64_t>>(Link::Needs);
+        BaseNode& target = property.Target(Link::Needs);
+        condition->integer = dynamic_cast<Scalar<int64_t>*>(&target);
+        condition->real = condition->integer == nullptr ? dynamic_cast<Scalar<double>*>(&target) : nullptr;
+        if (!IsGiven(*condition)) {
+            property.RefuseKind();
+        }
         m_accessVaries = true;
     }
     return condition != nullptr;
@@ -104,6 +120,13 @@ void BaseNode::AddInput(BaseNode& input) {
     m_accessVaries = true;
 }
 
+void BaseNode::Disable(std::string_view reason) {
+    LimitAccess(NA);
+    if (m_disabledFor.empty()) {
+        m_disabledFor = m_graph.Keep(reason);
+    }
+}
+
 BaseNode& BaseNode::Storage() { return m_valueSource != nullptr ? m_valueSource->Storage() : *this; }
 
 EAccessMode BaseNode::GetAccessMode() const {
@@ -112,7 +135,7 @@ EAccessMode BaseNode::GetAccessMode() const {
 }
 
 EAccessMode BaseNode::WorkOutAccess() const {
-    if (m_isImplemented != nullptr && !Holds(*m_isImplemented, false)) {
+    if (IsGiven(m_isImplemented) && !Holds(m_isImplemented, false)) {
         return NI;
     }
     const EAccessMode mode =
@@ -120,7 +143,7 @@ EAccessMode BaseNode::WorkOutAccess() const {
     if (!IsAvailable(mode)) {
         return mode;
     }
-    if (m_isAvailable != nullptr && !Holds(*m_isAvailable, false)) {
+    if (IsGiven(m_isAvailable) && !Holds(m_isAvailable, false)) {
         return NA;
     }
     for (const BaseNode* input : m_inputs) {
@@ -128,10 +151,13 @@ EAccessMode BaseNode::WorkOutAccess() const {
             return NA;
         }
     }
-    return m_isLocked != nullptr && IsWritable(mode) && Holds(*m_isLocked, true) ? Combine(mode, RO) : mode;
+    return IsGiven(m_isLocked) && IsWritable(mode) && Holds(m_isLocked, true) ? Combine(mode, RO) : mode;
 }
 
 void BaseNode::RefuseAccess(EAccessMode mode, const char* what) const {
+    if (mode == NA && !m_disabledFor.empty()) {
+        GENICAM_THROW(AccessException, "Node '%s' is not %s: %s.", Name(), what, m_disabledFor.data());
+    }
     GENICAM_THROW(AccessException, "Node '%s' is not %s: its access mode is %s.", Name(), what,
                   kAccessModes[mode].word.data());
 }

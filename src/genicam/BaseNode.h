@@ -70,6 +70,10 @@ public:
     /// Called once the node is known to lie on no cycle: makes it depend on its invalidators and selectors.
     void LinkInvalidators();
     void AddDependant(BaseNode& dependant) { m_dependants.push_back(&dependant); }
+    /// The node is not available unless \p input is readable.
+    void AddInput(BaseNode& input);
+    /// Makes the node not available for good, for \p reason, which access errors then give.
+    void Disable(std::string_view reason);
     /// Refuses the description, for a reason that lies in this node.
     [[noreturn]] void Refuse(const char* format, ...) const KOVRA_PRINTF(2, 3);
 
@@ -93,12 +97,15 @@ protected:
     void FollowOutsideAccess() { m_accessVaries = true; }
     /// The value lives in \p source, whose access mode therefore limits this node's.
     void SetValueSource(BaseNode& source);
-    /// The node is not available unless \p input is readable.
-    void AddInput(BaseNode& input);
-
     BaseNode* ValueSource() const { return m_valueSource; }
     /// The end of the chain of value sources.
     BaseNode& Storage();
+    /// After a write: a value that clears itself in the device must not be kept.
+    void AfterWrite() {
+        if (m_selfClearing) {
+            Storage().DropCache();
+        }
+    }
 
 private:
     friend class NodeGraph;
@@ -124,12 +131,20 @@ private:
     std::string_view m_description;
     size_t m_index = 0;
     INode* m_alias = nullptr;
+    std::string_view m_disabledFor;
 
     bool m_accessVaries = false;
+    bool m_selfClearing = false;
     EAccessMode m_accessLimit = RW;
-    Scalar<int64_t>* m_isImplemented = nullptr;
-    Scalar<int64_t>* m_isAvailable = nullptr;
-    Scalar<int64_t>* m_isLocked = nullptr;
+    /// A node whose value, where it is readable and not 0, makes a condition on the access mode hold.
+    struct Condition {
+        Scalar<int64_t>* integer = nullptr;
+        Scalar<double>* real = nullptr;  // only where a description gives a float
+    };
+
+    Condition m_isImplemented;
+    Condition m_isAvailable;
+    Condition m_isLocked;
     BaseNode* m_valueSource = nullptr;
     // Only loading adds to these three.
     std::pmr::vector<BaseNode*> m_inputs;

@@ -21,7 +21,7 @@ public:
     void Complete() override;
 
     int64_t Read(bool ignoreCache) override { return m_value.Read(ignoreCache) != m_off ? 1 : 0; }
-    void Write(int64_t value, bool verify) override { m_value.Write(*this, value != 0 ? m_on : m_off, verify); }
+    void Write(int64_t value, bool verify) override { Assign(m_value, value != 0 ? m_on : m_off, verify); }
     Range<int64_t> Limits() override { return {0, 1}; }
 
 private:

@@ -10,7 +10,7 @@ void CommandNode::Execute(bool verify) {
     const Writing writing(*this, verify);
     // Only a device can take the command value back; anywhere else it would stay for ever.
     m_running = dynamic_cast<IRegister*>(&Storage()) != nullptr;
-    m_value.Write(*this, m_commandValue.Read(), verify);
+    Assign(m_value, m_commandValue.Read(), verify);
 }
 
 bool CommandNode::IsDone(bool /*verify*/) {

@@ -7,9 +7,9 @@
 
 namespace GenApi {
 
-/// Gathers, from the parts of an element's content as they stream by, the text with which the content begins:
-/// that of its first child other than a comment, if that child is text or CDATA. White space alone before a
-/// comment, an element or the end counts as no text at all.
+/// Gathers, from the parts of an element's content as they stream by, the text with which the content begins: the
+/// text and CDATA up to its first child element, less the comments in between, which are no part of it (a formula
+/// may have one in its middle). White space alone before a comment, an element or the end counts as no text at all.
 class ElementText {
 public:
     void Begin() {
@@ -30,12 +30,10 @@ public:
         m_open = false;
     }
 
-    /// A comment: what came before it stands, unless it was blank.
+    /// A comment: what came before it stands, unless it was blank, and what follows it is added.
     void Pass() {
         if (m_open && IsBlank()) {
             m_text.clear();
-        } else {
-            m_open = false;
         }
     }
 

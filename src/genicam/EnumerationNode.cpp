@@ -151,7 +151,7 @@ void EnumerationNode::Choose(const EnumEntryNode& entry, bool verify) {
     if (verify) {
         RequireAvailable(entry);
     }
-    m_value.Write(*this, entry.Value(), verify);
+    Assign(m_value, entry.Value(), verify);
 }
 
 }  // namespace GenApi

@@ -1,13 +1,15 @@
 #pragma once
 
 /// \file
-/// Which documents are read as ISO-8859-1 rather than as they say. Files that cameras carry often hold Latin-1 bytes,
-/// a "°" or a "µ", while they declare UTF-8 or no encoding at all, and they must keep loading.
+/// Which bytes of a document are read as ISO-8859-1 rather than as it says. Files that cameras carry often hold Latin-1
+/// bytes, a "°" or a "µ", while they declare UTF-8 or no encoding at all, and they must keep loading; the UTF-8 around
+/// such a byte, a "µs" of another author, stays as it is.
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 namespace GenApi {
@@ -57,11 +59,11 @@ inline bool IsUtf8(std::string_view text) {
     return true;
 }
 
-/// Whether the first bytes of \p xml tell its encoding as the declaration cannot: a byte-order mark, the zero bytes of
-/// UTF-16 or UTF-32, or "<?xm" in EBCDIC.
+/// Whether the first bytes of \p xml tell an encoding other than UTF-8 as the declaration cannot: a byte-order mark of
+/// UTF-16, the zero bytes of UTF-16 or UTF-32, or "<?xm" in EBCDIC.
 inline bool IsMarked(std::string_view xml) {
     const std::string_view start = xml.substr(0, 4);
-    const std::string_view marks[] = {"\xEF\xBB\xBF", "\xFE\xFF", "\xFF\xFE", "\x4C\x6F\xA7\x94"};
+    const std::string_view marks[] = {"\xFE\xFF", "\xFF\xFE", "\x4C\x6F\xA7\x94"};
     return start.find('\0') != std::string_view::npos ||
            std::ranges::any_of(marks, [&](std::string_view mark) { return xml.starts_with(mark); });
 }
@@ -97,15 +99,57 @@ inline bool NamesUtf8(std::string_view encoding) {
 
 }  // namespace Latin1FallbackDetail
 
-/// Whether \p xml is to be read as ISO-8859-1, in which every byte is a character: it is not UTF-8, and declares UTF-8
-/// or no encoding. Its declaration is only looked at if it is not UTF-8, so that the common case costs one pass.
+/// Whether some bytes of \p xml are to be read as ISO-8859-1, in which every byte is a character: it is not UTF-8, and
+/// declares UTF-8, by a declaration or its byte-order mark, or no encoding. Its declaration is only looked at if it is
+/// not UTF-8, so that the common case costs one pass.
 inline bool ReadsAsLatin1(std::string_view xml) {
     using namespace Latin1FallbackDetail;
     if (IsUtf8(xml) || IsMarked(xml)) {
         return false;
     }
+    // Editors put a mark of UTF-8 before what they save, which says no more than a declaration of UTF-8.
+    constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+    if (xml.starts_with(kUtf8Mark)) {
+        xml.remove_prefix(kUtf8Mark.size());
+    }
     const std::string_view encoding = DeclaredEncoding(xml);
     return encoding.empty() || NamesUtf8(encoding);
+}
+
+namespace Latin1FallbackDetail {
+
+/// Calls \p stray with the place of each byte of \p xml that begins no valid UTF-8 sequence.
+template <class Stray>
+void ForEachStrayByte(std::string_view xml, const Stray& stray) {
+    for (size_t at = 0; at < xml.size();) {
+        const size_t length = Utf8SequenceLength(xml.substr(at));
+        if (length == 0) {
+            stray(at);
+        }
+        at += length == 0 ? 1 : length;
+    }
+}
+
+}  // namespace Latin1FallbackDetail
+
+/// \p xml in UTF-8: each byte that begins no valid sequence becomes the character that it is in ISO-8859-1. Such a
+/// byte takes two, and counting them first makes room once, for a text that may be large.
+inline std::string WithLatin1Fallback(std::string_view xml) {
+    using Latin1FallbackDetail::ForEachStrayByte;
+    size_t strayCount = 0;
+    ForEachStrayByte(xml, [&](size_t) { ++strayCount; });
+    std::string utf8;
+    utf8.reserve(xml.size() + strayCount);
+    size_t kept = 0;  // where the valid bytes not yet copied begin
+    ForEachStrayByte(xml, [&](size_t at) {
+        const auto byte = static_cast<unsigned char>(xml[at]);
+        utf8.append(xml.substr(kept, at - kept));
+        utf8 += static_cast<char>(0xC0 | byte >> 6);
+        utf8 += static_cast<char>(0x80 | (byte & 0x3F));
+        kept = at + 1;
+    });
+    utf8.append(xml.substr(kept));
+    return utf8;
 }
 
 }  // namespace GenApi

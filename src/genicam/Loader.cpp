@@ -2,19 +2,21 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <memory_resource>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "genicam/BooleanNode.h"
 #include "genicam/CategoryNode.h"
 #include "genicam/CommandNode.h"
+#include "genicam/ConverterNode.h"
 #include "genicam/ElementText.h"
 #include "genicam/EnumerationNode.h"
 #include "genicam/Property.h"
 #include "genicam/ReferenceCheck.h"
 #include "genicam/RegisterNodes.h"
-#include "genicam/SwissKnifeNode.h"
 #include "genicam/XmlReader.h"
 
 namespace GenApi {
@@ -35,13 +37,29 @@ constexpr GenICam::Keyword<MakeNode> kKinds[] = {
     {"Command", Make<CommandNode>},
     {"String", Make<PlainString>},
     {"IntReg", Make<IntRegNode>},
+    {"MaskedIntReg", Make<MaskedIntRegNode>},
     {"FloatReg", Make<FloatRegNode>},
     {"StringReg", Make<StringRegNode>},
     {"Register", Make<RawRegisterNode>},
-    {"IntSwissKnife", Make<SwissKnifeNode>},
+    {"IntSwissKnife", Make<IntSwissKnifeNode>},
+    {"SwissKnife", Make<SwissKnifeNode>},
+    {"IntConverter", Make<IntConverterNode>},
+    {"Converter", Make<ConverterNode>},
     {"Category", Make<CategoryNode>},
     {"Port", Make<PortNode>},
 };
+
+// Each node names itself in an attribute Name, so counting those foresees the nodes, and a large map lies in one block
+// that the allocator keeps for the next load. The count is held to a part of the text's length, so that a text that
+// names much, in comments say, cannot make room for more than its own bytes; beyond that, the room grows.
+size_t ExpectedNodeCount(std::string_view xml) {
+    constexpr std::string_view kName = "Name=";
+    size_t count = 0;
+    for (size_t at = xml.find(kName); at != xml.npos; at = xml.find(kName, at + kName.size())) {
+        ++count;
+    }
+    return std::min(count, xml.size() / 512);
+}
 
 std::string_view Find(std::span<const XmlAttribute> attributes, std::string_view name) {
     const auto found = std::ranges::find(attributes, name, &XmlAttribute::name);
@@ -50,14 +68,13 @@ std::string_view Find(std::span<const XmlAttribute> attributes, std::string_view
 
 /// Makes each node as its element begins and sets its properties aside. Only once all nodes exist does it
 /// configure any, so that a reference may point forwards.
-class Loader final : public XmlHandler {
+class Loader final : public XmlHandler, ElementLines {
 public:
     explicit Loader(NodeGraph& graph) : m_graph(graph) {}
 
     void Load(std::string_view xml) {
-        m_graph.Reserve(xml.size() / kBytesPerNode);
-        m_lists.reserve(xml.size() / kBytesPerNode);
-        m_properties.reserve(xml.size() / (kBytesPerNode / 2));
+        m_xml = xml;
+        m_graph.Reserve(ExpectedNodeCount(xml));
         XmlReader reader;  // holds the names of the properties
         m_reader = &reader;
         reader.Read(xml, *this);
@@ -68,6 +85,7 @@ public:
         for (const auto& node : m_graph.Nodes()) {
             Configure(*node, check);
         }
+        LinkSharedRegisters();
         for (const auto& node : m_graph.Nodes()) {
             check.Check(*node);
             node->LinkInvalidators();
@@ -77,16 +95,14 @@ public:
     }
 
 private:
-    /// What an open element is to the description.
-    enum class Role : uint8_t { Nodes, Node, Enumeration, Property, Inner };
+    /// What an open element is to the description. A StructReg is no node: its properties are those of each entry.
+    enum class Role : uint8_t { Nodes, Node, Enumeration, Struct, Property, Inner };
 
     static constexpr uint32_t kNone = UINT32_MAX;
-    // Few descriptions take less for a node; those with texts take more.
-    static constexpr size_t kBytesPerNode = 64;
 
     struct Open {
         Role role;
-        uint32_t node;  // of a node, an enumeration or a property
+        uint32_t node;  // of a node, an enumeration or a property; of a StructReg, its list in m_structs
     };
 
     /// A property in a list of those of one node, in their order.
@@ -98,9 +114,16 @@ private:
     struct PropertyList {
         uint32_t first = kNone;
         uint32_t last = kNone;
+        uint32_t shared = kNone;  // the StructReg of an entry, whose properties come first
+    };
+
+    struct Struct {
+        PropertyList properties;
+        std::vector<uint32_t> entries;
     };
 
     void StartElement(std::string_view name, std::span<const XmlAttribute> attributes) override {
+        ++m_elementCount;
         if (m_open.empty()) {
             EnterRoot(name);
             return;
@@ -111,23 +134,42 @@ private:
             case Role::Nodes:
                 if (name == "Group") {
                     m_open.push_back({Role::Nodes, kNone});
+                } else if (name == "StructReg") {
+                    m_open.push_back({Role::Struct, static_cast<uint32_t>(m_structs.size())});
+                    m_structs.emplace_back();
                 } else {
                     MakeNode(name, attributes);
                 }
                 break;
+            case Role::Struct:
+                if (name == "StructEntry") {
+                    MakeNode("MaskedIntReg", attributes, "StructEntry");
+                    m_lists[m_open.back().node].shared = parent.node;
+                    m_structs[parent.node].entries.push_back(m_open.back().node);
+                } else {
+                    AddProperty(m_structs[parent.node].properties, name, attributes);
+                    OpenProperty(name, attributes, kNone);
+                }
+                break;
             case Role::Enumeration:
                 if (name == "EnumEntry") {
-                    AddProperty(parent.node, name, attributes);
+                    AddProperty(m_lists[parent.node], name, attributes);
                     MakeEntry(parent.node, attributes);
                     break;
                 }
                 [[fallthrough]];
             case Role::Node:
-                AddProperty(parent.node, name, attributes);
-                m_open.push_back({Role::Property, parent.node});
-                m_text.Begin();
+                AddProperty(m_lists[parent.node], name, attributes);
+                OpenProperty(name, attributes, parent.node);
                 break;
             case Role::Property:
+                // Only a vendor's extension holds elements; anywhere else one would be misread as text.
+                if (const std::string_view property = m_properties.back().element.name; property != "Extension") {
+                    GENICAM_THROW(RuntimeException,
+                                  "The element %s in line %d, inside the property %s, is not supported.",
+                                  std::string(name).c_str(), m_reader->LineOfTag(), property.data());
+                }
+                [[fallthrough]];
             case Role::Inner: m_open.push_back({Role::Inner, kNone}); break;
         }
     }
@@ -152,6 +194,16 @@ private:
         m_open.push_back({Role::Nodes, kNone});
     }
 
+    void OpenProperty(std::string_view name, std::span<const XmlAttribute> attributes, uint32_t node) {
+        // A formula that gives part of a register's address is a node of its own, named by the property.
+        if (name == "IntSwissKnife") {
+            MakeNode(name, attributes);
+            return;
+        }
+        m_open.push_back({Role::Property, node});
+        m_text.Begin();
+    }
+
     [[noreturn]] static void RefuseRoot() {
         GENICAM_THROW(RuntimeException, "The root element of the description is not RegisterDescription.");
     }
@@ -165,14 +217,16 @@ private:
         return name;
     }
 
-    void MakeNode(std::string_view kind, std::span<const XmlAttribute> attributes) {
+    /// \p element is the kind, unless the element stands for one.
+    void MakeNode(std::string_view kind, std::span<const XmlAttribute> attributes, std::string_view element = {}) {
         const std::optional<GenApi::MakeNode> make = GenICam::ParseKeyword(kind, kKinds);
         if (!make) {
             GENICAM_THROW(RuntimeException, "The kind %s of node '%s' in line %d is not supported.",
                           std::string(kind).c_str(), std::string(Find(attributes, "Name")).c_str(),
                           m_reader->LineOfTag());
         }
-        const BaseNode& node = Added((*make)(m_graph, m_graph.Keep(NameOf(kind, attributes))));
+        const BaseNode& node =
+            Added((*make)(m_graph, m_graph.Keep(NameOf(element.empty() ? kind : element, attributes))));
         m_open.push_back({kind == "Enumeration" ? Role::Enumeration : Role::Node, static_cast<uint32_t>(node.Index())});
     }
 
@@ -195,10 +249,9 @@ private:
         return node;
     }
 
-    void AddProperty(uint32_t node, std::string_view name, std::span<const XmlAttribute> attributes) {
+    void AddProperty(PropertyList& list, std::string_view name, std::span<const XmlAttribute> attributes) {
         const auto index = static_cast<uint32_t>(m_properties.size());
-        m_properties.push_back({{name, {}, KeepAttributes(attributes)}});
-        PropertyList& list = m_lists[node];
+        m_properties.push_back({{name, {}, KeepAttributes(attributes), m_elementCount - 1}});
         (list.first == kNone ? list.first : m_properties[list.last].next) = index;
         list.last = index;
     }
@@ -225,20 +278,100 @@ private:
         return {copy, text.copy(copy, text.size())};
     }
 
+    /// The entries of a StructReg share its register: a write of one changes them all. So do masked registers of one
+    /// place, which a description need not link. A ring of links reaches them all as well, as a change spreads along
+    /// every link, and grows with their number alone.
+    void LinkSharedRegisters() {
+        std::vector<BaseNode*> ring;
+        for (const Struct& shared : m_structs) {
+            ring.clear();
+            for (const uint32_t entry : shared.entries) {
+                ring.push_back(m_graph.Nodes()[entry]);
+            }
+            LinkInRing(ring);
+        }
+        std::vector<std::tuple<const PortNode*, int64_t, BaseNode*>> places;
+        for (const auto& node : m_graph.Nodes()) {
+            const auto* const masked = dynamic_cast<const MaskedIntRegNode*>(node);
+            if (masked != nullptr && m_lists[node->Index()].shared == kNone) {
+                if (const auto place = masked->FixedPlace()) {
+                    places.emplace_back(place->first, place->second, node);
+                }
+            }
+        }
+        std::ranges::sort(places);
+        for (auto first = places.begin(); first != places.end();) {
+            const auto last = std::find_if(first, places.end(), [&](const auto& place) {
+                return std::get<0>(place) != std::get<0>(*first) || std::get<1>(place) != std::get<1>(*first);
+            });
+            ring.clear();
+            std::transform(first, last, std::back_inserter(ring), [](const auto& place) { return std::get<2>(place); });
+            LinkInRing(ring);
+            first = last;
+        }
+    }
+
+    static void LinkInRing(const std::vector<BaseNode*>& nodes) {
+        for (size_t i = 0; nodes.size() > 1 && i < nodes.size(); ++i) {
+            nodes[i]->AddDependant(*nodes[(i + 1) % nodes.size()]);
+        }
+    }
+
     void Configure(BaseNode& node, ReferenceCheck& check) {
-        for (uint32_t i = m_lists[node.Index()].first; i != kNone; i = m_properties[i].next) {
-            const Property property(m_properties[i].element, node, check);
+        const PropertyList& list = m_lists[node.Index()];
+        if (list.shared != kNone) {
+            Configure(node, m_structs[list.shared].properties, check);
+        }
+        Configure(node, list, check);
+    }
+
+    void Configure(BaseNode& node, const PropertyList& list, ReferenceCheck& check) {
+        for (uint32_t i = list.first; i != kNone; i = m_properties[i].next) {
+            const Property property(m_properties[i].element, node, check, *this);
             if (!node.Configure(property)) {
-                node.Refuse("its property %s is not supported", property.Name());
+                node.Refuse("its property %s in line %d is not supported", property.Name(), property.Line());
             }
         }
     }
 
+    /// Reads the description once more: the lines of all elements would cost every load a good part of its time.
+    int LineOf(uint32_t ordinal) const override {
+        class Finder final : public XmlHandler {
+        public:
+            Finder(const XmlReader& reader, uint32_t ordinal) : m_reader(reader), m_ordinal(ordinal) {}
+
+            void StartElement(std::string_view, std::span<const XmlAttribute>) override {
+                if (m_count++ == m_ordinal) {
+                    line = m_reader.LineOfTag();
+                }
+            }
+            void EndElement() override {}
+            void Text(std::string_view) override {}
+            void CData(std::string_view) override {}
+            void Comment() override {}
+            void Instruction() override {}
+
+            int line = 0;
+
+        private:
+            const XmlReader& m_reader;
+            uint32_t m_ordinal;
+            uint32_t m_count = 0;
+        };
+        XmlReader reader;
+        Finder finder(reader, ordinal);
+        reader.Read(m_xml, finder);
+        return finder.line;
+    }
+
     NodeGraph& m_graph;
+    std::string_view m_xml;
+    uint32_t m_elementCount = 0;
     const XmlReader* m_reader = nullptr;  // during the parse
     bool m_sawRoot = false;
     std::vector<Open> m_open;
     std::vector<PropertyList> m_lists;  // one for each node
+    std::vector<Struct> m_structs;
     std::vector<Kept> m_properties;
     std::pmr::monotonic_buffer_resource m_store;  // the texts and attributes of the properties
     ElementText m_text;

@@ -137,7 +137,9 @@ KOVRA_NO_LOCK_RULES std::exception_ptr NodeGraph::UnlockAndFire() {
 namespace {
 
 // How many CLocks this thread holds.
-thread_local int t_heldLocks = 0;
+// The library is loaded with the program, so the count can lie in the thread's first block of thread-local data, which
+// spares each change a call that finds it.
+[[gnu::tls_model("initial-exec")]] thread_local int t_heldLocks = 0;
 
 }  // namespace
 

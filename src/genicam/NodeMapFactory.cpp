@@ -4,12 +4,16 @@
 #include "genicam/Loader.h"
 #include "genicam/OwnedNodeMap.h"
 #include "genicam/Unzip.h"
+#include "genicam/XmlReader.h"
 
 namespace GenApi {
 
 CNodeMapFactory::CNodeMapFactory(ContentKind kind, const void* data, size_t size) {
     if (data == nullptr) {
         GENICAM_THROW(InvalidArgumentException, "The description is null.");
+    }
+    if (kind == ContentKind::Xml) {
+        XmlReader::CheckSize(size);
     }
     m_xml = kind == ContentKind::ZippedXml ? UnzipDescription(data, size)
                                            : GenICam::gcstring(static_cast<const char*>(data), size);

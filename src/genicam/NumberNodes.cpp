@@ -97,7 +97,7 @@ bool NumberNode<T, Interface>::Configure(const Property& property) {
 
 template <class T, class Interface>
 void NumberNode<T, Interface>::Complete() {
-    m_sourceOfSameType = dynamic_cast<NumberNode*>(this->ValueSource());
+    m_sourceOfSameType = HoldsSourceValue() ? dynamic_cast<NumberNode*>(this->ValueSource()) : nullptr;
     if (m_increment.IsGiven() && m_increment.Node() == nullptr && !(m_increment.Read() > 0)) {
         this->Refuse("its Inc is not positive");
     }
@@ -121,6 +121,7 @@ void NumberNode<T, Interface>::Write(T value, bool verify) {
         Check(value);
     }
     Store(value, verify);
+    this->AfterWrite();
 }
 
 template <class T, class Interface>
@@ -267,6 +268,74 @@ std::string_view NumberNode<T, Interface>::Unit() const {
 
 template class NumberNode<int64_t, IInteger>;
 template class NumberNode<double, IFloat>;
+
+template <class Base, class T>
+bool PlainNumber<Base, T>::Configure(const Property& property) {
+    return ConfigureIndexed(property) || WithValue<Base, T>::Configure(property);
+}
+
+template <class Base, class T>
+bool PlainNumber<Base, T>::ConfigureIndexed(const Property& property) {
+    if (property.Is("pIndex")) {
+        m_index = &property.TargetOfKind<Scalar<int64_t>>(Link::Needs);
+        this->AddInput(*m_index);
+        return true;
+    }
+    if (property.Is("ValueIndexed") || property.Is("pValueIndexed")) {
+        Indexed indexed{property.template AttributeAs<int64_t>("Index"), {}};
+        // Which of two values an index picks would be a guess.
+        if (std::ranges::find(m_indexed, indexed.index, &Indexed::index) != m_indexed.end()) {
+            this->Refuse("its %s in line %d gives a value for the Index %" PRId64 " once more", property.Name(),
+                         property.Line(), indexed.index);
+        }
+        indexed.value.Configure(property, "ValueIndexed", Link::Needs);
+        m_indexed.push_back(indexed);
+        return true;
+    }
+    // The default is the value of an index that no entry names.
+    return this->m_value.Configure(property, "ValueDefault", Link::Needs);
+}
+
+template <class Base, class T>
+std::optional<size_t> PlainNumber<Base, T>::Picked(bool ignoreCache) const {
+    if (m_index == nullptr) {
+        return std::nullopt;
+    }
+    const int64_t index = m_index->Read(ignoreCache);
+    const auto found = std::ranges::find(m_indexed, index, &Indexed::index);
+    return found != m_indexed.end() ? std::optional<size_t>(found - m_indexed.begin()) : std::nullopt;
+}
+
+template <class Base, class T>
+EAccessMode PlainNumber<Base, T>::OutsideAccess() const {
+    if (m_index == nullptr) {
+        return RW;
+    }
+    // An index that cannot be read picks nothing.
+    if (!IsReadable(m_index->Access())) {
+        return NA;
+    }
+    const std::optional<size_t> picked = Picked(false);
+    const BaseNode* const node = (picked ? m_indexed[*picked].value : this->m_value).Node();
+    return node != nullptr ? node->Access() : RW;
+}
+
+template <class Base, class T>
+bool PlainNumber<Base, T>::IsCached() const {
+    if (m_index == nullptr) {
+        return WithValue<Base, T>::IsCached();
+    }
+    // Telling which value is chosen must not go to a port either.
+    return m_index->IsCached() &&
+           std::ranges::all_of(m_indexed,
+                               [](const Indexed& indexed) {
+                                   return indexed.value.Node() == nullptr || indexed.value.Node()->IsCached();
+                               }) &&
+           (this->m_value.Node() == nullptr || this->m_value.Node()->IsCached());
+}
+
+template class PlainNumber<IntegerNode, int64_t>;
+template class PlainNumber<FloatNode, double>;
 
 gcstring IntegerNode::ToString(bool verify, bool ignoreCache) {
     const ERepresentation representation = GetRepresentation();

@@ -42,6 +42,8 @@ protected:
     /// What the place where the value is kept can hold.
     virtual Range<T> StorageLimits() { return {}; }
     virtual std::optional<T> StorageIncrement() { return std::nullopt; }
+    /// Whether the value source holds this node's value as it is, so that its unit and valid values hold too.
+    virtual bool HoldsSourceValue() const { return true; }
 
     std::string_view Unit() const;
     void CheckRange(T value, const Range<T>& range) const;
@@ -96,18 +98,46 @@ private:
     int m_precision = 6;
 };
 
-/// The kinds Integer and Float: the value is the node's own, or that of another node.
+/// The kinds Integer and Float: the value is the node's own, or that of another node, or one of several that an
+/// index node picks (pIndex), with a default for the indexes that the description does not list.
 template <class Base, class T>
 class PlainNumber final : public WithValue<Base, T> {
 public:
     using WithValue<Base, T>::WithValue;
 
-    T Read(bool ignoreCache) override { return this->m_value.Read(ignoreCache); }
+    bool Configure(const Property& property) override;
+    T Read(bool ignoreCache) override { return Chosen(ignoreCache).Read(ignoreCache); }
+    bool IsCached() const override;
 
 private:
-    void Store(T value, bool verify) override { this->m_value.Write(*this, value, verify); }
-    Range<T> StorageLimits() override { return this->m_value.Limits(); }
-    std::optional<T> StorageIncrement() override { return this->m_value.Increment(); }
+    struct Indexed {
+        int64_t index;
+        Operand<T> value;
+    };
+
+    /// That of the value that the index picks now.
+    EAccessMode OutsideAccess() const override;
+    void Store(T value, bool verify) override { this->Assign(Chosen(false), value, verify); }
+    Range<T> StorageLimits() override { return Chosen(false).Limits(); }
+    std::optional<T> StorageIncrement() override { return Chosen(false).Increment(); }
+    /// Where the value lies now. Without an index, that is m_value.
+    Operand<T>& Chosen(bool ignoreCache) {
+        // Most nodes have no index, and every read passes here.
+        if (m_index == nullptr) {
+            return this->m_value;
+        }
+        const std::optional<size_t> picked = Picked(ignoreCache);
+        return picked ? m_indexed[*picked].value : this->m_value;
+    }
+    /// Which of m_indexed the index picks; none for m_value.
+    std::optional<size_t> Picked(bool ignoreCache) const;
+    bool ConfigureIndexed(const Property& property);
+
+    Scalar<int64_t>* m_index = nullptr;
+    std::pmr::vector<Indexed> m_indexed{&this->Graph().Arena()};  // in the order of the description
 };
+
+extern template class PlainNumber<IntegerNode, int64_t>;
+extern template class PlainNumber<FloatNode, double>;
 
 }  // namespace GenApi

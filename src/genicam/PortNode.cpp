@@ -9,7 +9,8 @@ namespace GenApi {
 
 bool PortNode::Configure(const Property& property) {
     if (property.Is("SwapEndianess")) {
-        return property.Text() == "No";
+        m_swapsEndianess = property.OneOf(GenICam::kYesNo);
+        return true;
     }
     if (!property.Is("ChunkID")) {
         return BaseNode::Configure(property);

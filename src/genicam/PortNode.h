@@ -28,6 +28,8 @@ public:
 
     void Connect(IPort* port);
     const std::optional<uint64_t>& ChunkId() const { return m_chunkId; }
+    /// Whether the registers behind the port hold their words in the other byte order than they declare.
+    bool SwapsEndianess() const { return m_swapsEndianess; }
     /// Null takes the chunk away. The caller announces the change.
     void ShowChunk(const uint8_t* chunk, int64_t length) {
         m_chunk = chunk;
@@ -40,6 +42,7 @@ private:
     void CheckBuffer(const void* buffer, int64_t length) const;
 
     std::optional<uint64_t> m_chunkId;
+    bool m_swapsEndianess = false;
 
     // Guarded by the graph's lock; unchecked, for the reason given in BaseNode.
     IPort* m_port = nullptr;

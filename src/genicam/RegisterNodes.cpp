@@ -5,6 +5,24 @@
 #include <cinttypes>
 
 namespace GenApi {
+namespace {
+
+constexpr GenICam::Keyword<bool> kIsSigned[] = {{"Unsigned", false}, {"Signed", true}};
+
+/// What \p bits of a register can hold: at most 63 bits of value, as a value is an int64_t.
+Range<int64_t> IntegerRange(size_t bits, bool isSigned) {
+    const size_t valueBits = std::min<size_t>(bits - (isSigned ? 1 : 0), 63);
+    const int64_t max = std::numeric_limits<int64_t>::max() >> (63 - valueBits);
+    return {isSigned ? -max - 1 : 0, max};
+}
+
+/// The low \p width of \p bits, sign-extended if \p isSigned.
+int64_t Extended(uint64_t bits, size_t width, bool isSigned) {
+    const size_t unusedBits = isSigned ? 64 - width : 0;
+    return static_cast<int64_t>(bits << unusedBits) >> unusedBits;
+}
+
+}  // namespace
 
 template <class Base>
 void WithRegister<Base>::Complete() {
@@ -13,7 +31,7 @@ void WithRegister<Base>::Complete() {
     for (BaseNode* input : m_bytes.Complete(*this)) {
         this->AddInput(*input);
     }
-    if (m_bytes.Length().Node() == nullptr) {
+    if (HasConstantLength()) {
         Length();
     }
 }
@@ -90,18 +108,20 @@ bool WithWord<Base>::Configure(const Property& property) {
 template <class Base>
 typename WithWord<Base>::Word WithWord<Base>::ReadWord(bool ignoreCache) {
     const std::string bytes = this->ReadAll(ignoreCache);
+    const bool bigEndian = m_bigEndian != this->SwapsEndianess();
     uint64_t bits = 0;
     for (size_t i = 0; i < bytes.size(); ++i) {
-        bits = bits << 8 | static_cast<uint8_t>(bytes[m_bigEndian ? i : bytes.size() - 1 - i]);
+        bits = bits << 8 | static_cast<uint8_t>(bytes[bigEndian ? i : bytes.size() - 1 - i]);
     }
     return {bits, bytes.size()};
 }
 
 template <class Base>
 void WithWord<Base>::WriteWord(Word word) {
+    const bool bigEndian = m_bigEndian != this->SwapsEndianess();
     std::string bytes(word.length, '\0');
     for (size_t i = 0; i < word.length; ++i) {
-        bytes[m_bigEndian ? word.length - 1 - i : i] = static_cast<char>(word.bits >> (8 * i));
+        bytes[bigEndian ? word.length - 1 - i : i] = static_cast<char>(word.bits >> (8 * i));
     }
     this->WriteBytes(bytes);
 }
@@ -137,7 +157,6 @@ void RawRegisterNode::FromString(const gcstring& value, bool verify) {
 }
 
 bool IntRegNode::Configure(const Property& property) {
-    static constexpr GenICam::Keyword<bool> kIsSigned[] = {{"Unsigned", false}, {"Signed", true}};
     if (!property.Is("Sign")) {
         return WithWord::Configure(property);
     }
@@ -147,8 +166,7 @@ bool IntRegNode::Configure(const Property& property) {
 
 int64_t IntRegNode::Read(bool ignoreCache) {
     const Word word = ReadWord(ignoreCache);
-    const size_t unusedBits = m_signed ? 64 - 8 * word.length : 0;
-    return static_cast<int64_t>(word.bits << unusedBits) >> unusedBits;
+    return Extended(word.bits, 8 * word.length, m_signed);
 }
 
 void IntRegNode::Store(int64_t value, bool /*verify*/) {
@@ -160,10 +178,71 @@ void IntRegNode::Store(int64_t value, bool /*verify*/) {
     WriteWord({static_cast<uint64_t>(value), length});
 }
 
-Range<int64_t> IntRegNode::StorageLimits() {
-    const size_t valueBits = std::min<size_t>(8 * Length() - (m_signed ? 1 : 0), 63);
-    const int64_t max = std::numeric_limits<int64_t>::max() >> (63 - valueBits);
-    return {m_signed ? -max - 1 : 0, max};
+Range<int64_t> IntRegNode::StorageLimits() { return IntegerRange(8 * Length(), m_signed); }
+
+bool MaskedIntRegNode::Configure(const Property& property) {
+    if (property.Is("Sign")) {
+        m_signed = property.OneOf(kIsSigned);
+    } else if (property.Is("Bit")) {
+        m_lsb = m_msb = property.As<int64_t>();
+    } else if (property.Is("LSB")) {
+        m_lsb = property.As<int64_t>();
+    } else if (property.Is("MSB")) {
+        m_msb = property.As<int64_t>();
+    } else {
+        return WithWord::Configure(property);
+    }
+    return true;
+}
+
+void MaskedIntRegNode::Complete() {
+    WithWord::Complete();
+    if (m_lsb < 0 || m_msb < 0) {
+        Refuse("it has neither a Bit nor an LSB and an MSB, each from 0");
+    }
+    if (HasConstantLength()) {
+        FieldIn(Length());
+    }
+}
+
+MaskedIntRegNode::Field MaskedIntRegNode::FieldIn(size_t length) const {
+    const auto last = static_cast<int64_t>(8 * length - 1);
+    const int64_t low = IsBigEndian() ? last - m_lsb : m_lsb;
+    const int64_t high = IsBigEndian() ? last - m_msb : m_msb;
+    if (low < 0 || high > last || low > high) {
+        GENICAM_THROW(RuntimeException,
+                      "Register '%s' cannot have its LSB %" PRId64 " and its MSB %" PRId64
+                      " in %zu bytes of the order it declares.",
+                      Name(), m_lsb, m_msb, length);
+    }
+    return {static_cast<unsigned>(low), static_cast<unsigned>(high - low + 1)};
+}
+
+int64_t MaskedIntRegNode::Read(bool ignoreCache) {
+    const Word word = ReadWord(ignoreCache);
+    const Field field = FieldIn(word.length);
+    return Extended((word.bits & field.Mask()) >> field.shift, field.width, m_signed);
+}
+
+void MaskedIntRegNode::Store(int64_t value, bool /*verify*/) {
+    const size_t length = Length();
+    const Field field = FieldIn(length);
+    // Not even an unverified write may spill into the other bits.
+    CheckRange(value, StorageLimits());
+    // The other bits stay as they are, unless the register cannot tell them.
+    const uint64_t others = IsDeclaredReadable() ? ReadWord(false).bits & ~field.Mask() : 0;
+    WriteWord({others | (static_cast<uint64_t>(value) << field.shift & field.Mask()), length});
+}
+
+Range<int64_t> MaskedIntRegNode::StorageLimits() { return IntegerRange(FieldIn(Length()).width, m_signed); }
+
+bool FloatRegNode::Configure(const Property& property) {
+    // A sign says nothing about a floating-point number, which has its own; some descriptions give one all the same.
+    if (property.Is("Sign")) {
+        property.OneOf(kIsSigned);
+        return true;
+    }
+    return WithWord::Configure(property);
 }
 
 double FloatRegNode::Read(bool ignoreCache) {

@@ -24,13 +24,18 @@ public:
     bool Configure(const Property& property) override {
         return m_bytes.Configure(property) || Base::Configure(property);
     }
-    void Complete() final;
+    void Complete() override;
     /// Reading also reads the nodes that give the address and the length.
     bool IsCached() const final { return m_bytes.IsCached() && Base::IsCached(); }
+    std::optional<std::pair<const PortNode*, int64_t>> FixedPlace() const { return m_bytes.FixedPlace(); }
 
 protected:
     /// \throws RuntimeException for a length that this kind of register cannot have.
     size_t Length() const;
+    /// Whether the port allows to read the register, whatever its present state.
+    bool IsDeclaredReadable() const { return IsReadable(m_bytes.DeclaredAccess()); }
+    bool HasConstantLength() const { return m_bytes.Length().Node() == nullptr; }
+    bool SwapsEndianess() const { return m_bytes.SwapsEndianess(); }
     std::string ReadAll(bool ignoreCache);
     /// Writes the first bytes, and announces the change.
     void WriteBytes(std::string_view bytes);
@@ -60,6 +65,7 @@ protected:
 
     Word ReadWord(bool ignoreCache);
     void WriteWord(Word word);
+    bool IsBigEndian() const { return m_bigEndian; }
 
 private:
     bool m_bigEndian = false;
@@ -97,11 +103,43 @@ private:
     bool m_signed = false;
 };
 
+/// The kind MaskedIntReg, and each entry of a StructReg: an integer in some bits of a register of up to 8 bytes.
+/// Bits are numbered from the least significant in a little-endian register, from the most significant in a
+/// big-endian one, as the description's Endianess says.
+class MaskedIntRegNode final : public WithWord<IntegerNode> {
+public:
+    using WithWord::WithWord;
+
+    bool Configure(const Property& property) override;
+    void Complete() override;
+    int64_t Read(bool ignoreCache) override;
+
+private:
+    /// Where the value lies in the word.
+    struct Field {
+        unsigned shift;
+        unsigned width;
+
+        uint64_t Mask() const { return (width == 64 ? ~uint64_t{0} : (uint64_t{1} << width) - 1) << shift; }
+    };
+
+    bool CanHaveLength(int64_t length) const override { return length >= 1 && length <= 8; }
+    void Store(int64_t value, bool verify) override;
+    Range<int64_t> StorageLimits() override;
+    /// \throws RuntimeException for bits that lie outside a register of that length.
+    Field FieldIn(size_t length) const;
+
+    int64_t m_lsb = -1;
+    int64_t m_msb = -1;
+    bool m_signed = false;
+};
+
 /// The kind FloatReg.
 class FloatRegNode final : public WithWord<FloatNode> {
 public:
     using WithWord::WithWord;
 
+    bool Configure(const Property& property) override;
     double Read(bool ignoreCache) override;
 
 private:

@@ -1,50 +1,99 @@
 #include "genicam/SwissKnifeNode.h"
 
 #include <algorithm>
-#include <array>
 
 namespace GenApi {
-namespace {
 
-constexpr size_t kMaxVariables = 128;
-
-}  // namespace
-
-bool SwissKnifeNode::Configure(const Property& property) {
-    if (property.Is("Formula")) {
-        m_text = property.KeptText();
-    } else if (property.Is("pVariable")) {
-        AddVariable(property);
+bool FormulaInputs::Configure(BaseNode& owner, const Property& property) {
+    if (property.Is("pVariable")) {
+        if (m_variables.size() == kMaxVariables) {
+            owner.Refuse("it has more than %zu variables", kMaxVariables);
+        }
+        BaseNode& target = property.Target(Link::Needs);
+        Source source{dynamic_cast<Scalar<int64_t>*>(&target), dynamic_cast<Scalar<double>*>(&target)};
+        if (source.integer == nullptr && source.real == nullptr) {
+            property.RefuseKind();
+        }
+        AddName(owner, m_variables,
+                {property.KeptAttribute("Name"),
+                 source.integer != nullptr ? FormulaType::Integer : FormulaType::Float,
+                 {}});
+        m_sources.push_back(source);
+        owner.AddInput(target);
+    } else if (property.Is("Constant") || property.Is("Expression")) {
+        AddName(owner, property.Is("Constant") ? m_constants : m_expressions,
+                {property.KeptAttribute("Name"), FormulaType::Integer, property.KeptText()});
     } else {
-        return IntegerNode::Configure(property);
+        return false;
     }
     return true;
 }
 
-void SwissKnifeNode::AddVariable(const Property& property) {
-    const std::string_view name = property.KeptAttribute("Name");
-    if (std::ranges::find(m_names, name) != m_names.end()) {
-        Refuse("its variable '%s' is defined twice", name.data());
+void FormulaInputs::AddName(BaseNode& owner, std::vector<FormulaName>& names, FormulaName name) {
+    for (const auto* list : {&m_variables, &m_constants, &m_expressions}) {
+        if (std::ranges::find(*list, name.name, &FormulaName::name) != list->end()) {
+            owner.Refuse("its name '%s' is defined twice", gcstring(name.name).c_str());
+        }
     }
-    if (m_names.size() == kMaxVariables) {
-        Refuse("it has more than %zu variables", kMaxVariables);
-    }
-    m_names.push_back(name);
-    m_variables.push_back(&property.TargetOfKind<Scalar<int64_t>>(Link::Needs));
-    AddInput(*m_variables.back());
+    names.push_back(name);
 }
 
-void SwissKnifeNode::Complete() {
-    IntegerNode::Complete();
-    LimitAccess(RO);
-    m_formula = Formula(*this, m_text, m_names);
+Formula FormulaInputs::Compile(BaseNode& owner, const std::optional<std::string_view>& text, const char* element,
+                               FormulaType arithmetic, const FormulaName* own) const {
+    if (!text) {
+        owner.Refuse("it has no %s", element);
+    }
+    std::vector<FormulaName> variables = m_variables;
+    if (own != nullptr) {
+        // The node's own variable means what the kind says it means; a variable of that name could not be named.
+        for (FormulaName& variable : variables) {
+            variable.name = variable.name == own->name ? std::string_view() : variable.name;
+        }
+        variables.push_back(*own);
+    }
+    Formula formula(owner, *text, {variables, m_constants, m_expressions}, arithmetic);
+    if (!formula.Spoiled().empty()) {
+        owner.Disable(formula.Spoiled());
+    }
+    return formula;
 }
 
-int64_t SwissKnifeNode::Read(bool ignoreCache) {
-    // Each variable is read once, so that the formula sees one value of a register that keeps changing.
-    std::array<int64_t, kMaxVariables> values;
-    std::ranges::transform(m_variables, values.begin(), [&](auto* variable) { return variable->Read(ignoreCache); });
-    return m_formula.Evaluate(values.data());
+FormulaValue& FormulaInputs::Read(Values& values, bool ignoreCache) const {
+    for (size_t i = 0; i < m_sources.size(); ++i) {
+        const Source& source = m_sources[i];
+        if (source.integer != nullptr) {
+            values[i].integer = source.integer->Read(ignoreCache);
+        } else {
+            values[i].real = source.real->Read(ignoreCache);
+        }
+    }
+    return values[m_sources.size()];
 }
+
+template <class Base, class T>
+bool SwissKnife<Base, T>::Configure(const Property& property) {
+    if (property.Is("Formula")) {
+        m_text = property.KeptText();
+        return true;
+    }
+    return m_inputs.Configure(*this, property) || Base::Configure(property);
+}
+
+template <class Base, class T>
+void SwissKnife<Base, T>::Complete() {
+    Base::Complete();
+    this->LimitAccess(RO);
+    m_formula = m_inputs.Compile(*this, m_text, "Formula", kFormulaTypeOf<T>);
+}
+
+template <class Base, class T>
+T SwissKnife<Base, T>::Read(bool ignoreCache) {
+    FormulaInputs::Values values;
+    m_inputs.Read(values, ignoreCache);
+    return Evaluated<T>(m_formula, values.data());
+}
+
+template class SwissKnife<IntegerNode, int64_t>;
+template class SwissKnife<FloatNode, double>;
 
 }  // namespace GenApi

@@ -22,11 +22,11 @@ std::string_view WithoutPlus(std::string_view text) {
 
 }  // namespace
 
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) {
+std::string_view Trim(std::string_view text, TextEnds ends) {
+    while (ends != TextEnds::Back && !text.empty() && IsBlank(text.front())) {
         text.remove_prefix(1);
     }
-    while (!text.empty() && IsBlank(text.back())) {
+    while (ends != TextEnds::Front && !text.empty() && IsBlank(text.back())) {
         text.remove_suffix(1);
     }
     return text;

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <type_traits>
 
-namespace GenICam {
+#include <genicam/String.h>
 
-std::string_view Trim(std::string_view text);
+namespace GenICam {
 
 /// Removes from \p rest everything up to and including the first \p separator, and returns what stood before that.
 std::string_view TakeUntil(std::string_view& rest, char separator);
@@ -44,6 +44,9 @@ struct Keyword {
     std::string_view word;
     Value value;
 };
+
+/// The way a description says yes or no.
+inline constexpr Keyword<bool> kYesNo[] = {{"No", false}, {"Yes", true}};
 
 template <class Value, size_t Count>
 std::optional<Value> ParseKeyword(std::string_view text, const Keyword<Value> (&keywords)[Count]) {

@@ -1,6 +1,5 @@
 #include "genicam/Unzip.h"
 
-#include <algorithm>
 #include <array>
 #include <memory>
 #include <string_view>
@@ -53,14 +52,14 @@ zip_uint64_t FindXmlFile(zip_t* archive) {
     Fail("it holds no XML file");
 }
 
-/// What the archive says the file holds, up to the limit. Reading on finds whether that is true.
-size_t StatedSize(zip_t* archive, zip_uint64_t index) {
+/// What the archive says the file holds, which is only believed once that many bytes have been read.
+zip_uint64_t StatedSize(zip_t* archive, zip_uint64_t index) {
     zip_stat_t stat;
     zip_stat_init(&stat);
     if (zip_stat_index(archive, index, 0, &stat) != 0 || (stat.valid & ZIP_STAT_SIZE) == 0) {
-        return 0;
+        Fail("it does not state the size of its XML file");
     }
-    return static_cast<size_t>(std::min<zip_uint64_t>(stat.size, kMaxUnpackedSize));
+    return stat.size;
 }
 
 /// Up to \p count bytes; fewer only at the end of the file.
@@ -89,18 +88,22 @@ GenICam::gcstring UnzipDescription(const void* data, size_t size) {
         Fail(zip_strerror(archive.get()));
     }
 
-    // Straight into the string, which owns the room that resizing made.
+    const zip_uint64_t stated = StatedSize(archive.get(), index);
+    if (stated > kMaxUnpackedSize) {
+        Fail("its XML file is larger than 64 MiB");
+    }
+    // The string grows with what is read, so that a size that the archive only states costs nothing. Reading goes on
+    // to the end, where the checksum is tested.
     GenICam::gcstring content;
-    content.resize(StatedSize(archive.get(), index));
-    content.resize(Read(file.get(), const_cast<char*>(content.data()), content.size()));
-
-    // Read to the end, where the checksum is tested, rather than trusting the size that the archive states.
     std::array<char, 16384> block;
     while (const size_t count = Read(file.get(), block.data(), block.size())) {
-        if (content.size() + count > kMaxUnpackedSize) {
-            Fail("its XML file is larger than 64 MiB");
+        if (content.size() + count > stated) {
+            Fail("its XML file is longer than the archive states");
         }
         content += std::string_view(block.data(), count);
+    }
+    if (content.size() != stated) {
+        Fail("its XML file is shorter than the archive states");
     }
     return content;
 }

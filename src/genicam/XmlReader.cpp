@@ -14,6 +14,7 @@
 #include "genicam/Latin1Fallback.h"
 #include "genicam/QuietXmlReports.h"
 #include "genicam/Text.h"
+#include "genicam/XmlParserRules.h"
 
 namespace GenApi {
 namespace {
@@ -31,15 +32,23 @@ std::string_view View(const xmlChar* text) { return reinterpret_cast<const char*
 
 struct XmlReader::Parser {
     struct Release {
-        void operator()(xmlParserCtxt* owned) const { xmlFreeParserCtxt(owned); }
+        // A parse that stops in the internal subset leaves behind the document in which the parser keeps the
+        // entities that it declares.
+        void operator()(xmlParserCtxt* owned) const {
+            xmlFreeDoc(owned->myDoc);
+            xmlFreeParserCtxt(owned);
+        }
     };
 
+    std::string repaired;  // the text, where some of its bytes are read as Latin-1
     std::unique_ptr<xmlParserCtxt, Release> context;
+    XmlReading reading;
     XmlHandler* handler = nullptr;
     std::exception_ptr failure;  // the handler's first
     std::vector<XmlAttribute> attributes;
 
     static Parser& Of(void* self) { return *static_cast<Parser*>(self); }
+    static XmlReading& ReadingOf(void* self) { return Of(self).reading; }
 
     /// Passes one call to the handler, unless an earlier one failed. No exception may cross the parser.
     template <class Call>
@@ -67,6 +76,7 @@ struct XmlReader::Parser {
         return View(name);
     }
 
+    // No DTD sets defaults, so none of the attributes is defaulted.
     static void StartElement(void* self, const xmlChar* localName, const xmlChar* prefix, const xmlChar* /*uri*/,
                              int /*namespaceCount*/, const xmlChar** /*namespaces*/, int attributeCount,
                              int /*defaultedCount*/, const xmlChar** attributes) {
@@ -104,9 +114,6 @@ struct XmlReader::Parser {
         Deliver(self, [](XmlHandler& to, Parser&) { to.Instruction(); });
     }
 
-    // The reason is taken from the context once the parse is over.
-    static void Quiet(void*, xmlError*) {}
-
     static xmlSAXHandler Handlers() {
         xmlSAXHandler handlers{};
         handlers.initialized = XML_SAX2_MAGIC;
@@ -117,7 +124,7 @@ struct XmlReader::Parser {
         handlers.cdataBlock = CData;
         handlers.comment = Comment;
         handlers.processingInstruction = Instruction;
-        handlers.serror = Quiet;
+        ApplyXmlParserRules<ReadingOf>(handlers);
         return handlers;
     }
 };
@@ -136,15 +143,29 @@ int XmlReader::LineOfTag() const {
 
 XmlReader::~XmlReader() = default;
 
-void XmlReader::Read(std::string_view xml, XmlHandler& handler) {
-    // The parser counts in int, and takes no empty text.
-    if (xml.empty() || xml.size() > INT_MAX) {
-        GENICAM_THROW(RuntimeException, "The description is not well-formed XML: it is %s.",
-                      xml.empty() ? "empty" : "larger than 2 GiB");
+void XmlReader::CheckSize(size_t size) {
+    // The parser counts in int.
+    if (size > INT_MAX) {
+        GENICAM_THROW(RuntimeException, "The description is not well-formed XML: it is larger than 2 GiB.");
     }
+}
+
+void XmlReader::Read(std::string_view xml, XmlHandler& handler) {
+    // The parser takes no empty text.
+    if (xml.empty()) {
+        GENICAM_THROW(RuntimeException, "The description is not well-formed XML: it is empty.");
+    }
+    CheckSize(xml.size());
     const QuietXmlReports quiet;
     m_parser = std::make_unique<Parser>();
     m_parser->handler = &handler;
+    // The declaration is ignored, as a declared UTF-8 would otherwise take the place of Latin-1.
+    const bool latin1 = ReadsAsLatin1(xml);
+    if (latin1) {
+        m_parser->repaired = WithLatin1Fallback(xml);
+        xml = m_parser->repaired;
+        CheckSize(xml.size());
+    }
     m_parser->context.reset(xmlCreateMemoryParserCtxt(xml.data(), static_cast<int>(xml.size())));
     auto* const handlers = static_cast<xmlSAXHandler*>(xmlMalloc(sizeof(xmlSAXHandler)));
     if (!m_parser->context || handlers == nullptr) {
@@ -156,22 +177,25 @@ void XmlReader::Read(std::string_view xml, XmlHandler& handler) {
     xmlFree(context.sax);
     context.sax = handlers;
     context.userData = m_parser.get();
-    // Ignoring the declaration keeps a declared UTF-8 from taking the place of Latin-1.
-    const bool latin1 = ReadsAsLatin1(xml);
-    xmlCtxtUseOptions(&context, XML_PARSE_NONET | (latin1 ? XML_PARSE_IGNORE_ENC : 0));
-    if (latin1) {
-        xmlSwitchEncoding(&context, XML_CHAR_ENCODING_8859_1);
-    }
+    m_parser->reading.context = &context;
+    // Replacing entities only decodes "&amp;" in attributes, which the parser would otherwise hand on as "&#38;":
+    // no other entity is known.
+    xmlCtxtUseOptions(&context, XML_PARSE_NONET | XML_PARSE_NOENT | (latin1 ? XML_PARSE_IGNORE_ENC : 0));
     xmlParseDocument(&context);
 
     // The parser wants a root element, which is for the handler to miss: a document of comments alone, read to its
     // end, is well-formed here.
-    const xmlError& error = context.lastError;
-    const bool onlyNoElement = error.code == XML_ERR_DOCUMENT_EMPTY && !GenICam::Trim(xml).empty() &&
+    if (m_parser->reading.failure) {
+        std::rethrow_exception(m_parser->reading.failure);
+    }
+    XmlFault& fault = m_parser->reading.fault;
+    const xmlError& last = context.lastError;
+    fault.Note(last.code, last.line, last.message != nullptr ? last.message : "");
+    const bool onlyNoElement = fault.code == XML_ERR_DOCUMENT_EMPTY && !GenICam::Trim(xml).empty() &&
                                context.input != nullptr && context.input->cur == context.input->end;
     if (!context.wellFormed && !onlyNoElement) {
-        GENICAM_THROW(RuntimeException, "The description is not well-formed XML: %s in line %d.",
-                      std::string(GenICam::Trim(error.message != nullptr ? error.message : "")).c_str(), error.line);
+        GENICAM_THROW(RuntimeException, "The description is not well-formed XML: %s in line %d.", fault.message.c_str(),
+                      fault.line);
     }
     if (m_parser->failure) {
         std::rethrow_exception(m_parser->failure);

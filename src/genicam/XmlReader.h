@@ -29,8 +29,8 @@ protected:
     ~XmlHandler() = default;
 };
 
-/// Parses a document from memory as it streams by. No DTD is read and no entity of one is expanded; nothing is
-/// fetched from outside.
+/// Parses a document from memory as it streams by. No DTD is read, and one in the document adds nothing: no default
+/// of an attribute, no normalising of its value, no entity; nothing is fetched from outside.
 class XmlReader {
 public:
     XmlReader();
@@ -39,11 +39,17 @@ public:
     XmlReader& operator=(const XmlReader&) = delete;
 
     /// Reads \p xml into \p handler. The first exception of the handler ends the calls to it, but not the parse: a
-    /// fault in the XML outranks it. A document without any element, but not empty, is well-formed here. A text that
-    /// is not UTF-8 and declares UTF-8 or no encoding is read as ISO-8859-1.
-    /// \throws RuntimeException "The description is not well-formed XML: ..." with the parser's reason and line,
-    /// else the handler's exception.
+    /// fault in the XML outranks it. A document without any element, but not empty, is well-formed here. Under a
+    /// declaration of UTF-8 (or its byte-order mark) or none, each byte that is not part of valid UTF-8 is read as
+    /// ISO-8859-1. Texts and attributes come with every reference to a character replaced.
+    /// \throws RuntimeException "The description is not well-formed XML: ..." with the parser's first reason and its
+    /// line, which for an entity other than the five of XML is "Entity '...' not defined"; else the handler's
+    /// exception.
     void Read(std::string_view xml, XmlHandler& handler);
+
+    /// \throws RuntimeException if a text of \p size bytes is too large to be parsed, which is best known before it is
+    /// copied.
+    static void CheckSize(size_t size);
 
     /// During StartElement: the line of the tag's '<', counted from 1. It is worked out only when asked for.
     int LineOfTag() const;

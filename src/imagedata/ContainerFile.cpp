@@ -1,11 +1,14 @@
 #include "imagedata/ContainerFile.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include <genicam/Exception.h>
@@ -13,6 +16,7 @@
 #include "imagedata/GenDCValidation.h"
 #include "runtime/FilePtr.h"
 #include "runtime/Log.h"
+#include "runtime/OpenRegularFile.h"
 
 namespace Kovra {
 namespace {
@@ -23,6 +27,7 @@ using namespace GenDC;
 class File {
 public:
     File(const char* name, const char* mode) : m_file(std::fopen(name, mode)) { Check(m_file != nullptr); }
+    explicit File(FilePtr file) : m_file(std::move(file)) {}
 
     /// False if the file ends too soon.
     bool Read(std::span<std::byte> bytes) {
@@ -62,14 +67,61 @@ void RequireFileName(const String_t& fileName) {
     GENICAM_THROW(RuntimeException, "%s", message.c_str());
 }
 
+/// Whether the fixed part of a container header could start a container of \p fileSize bytes: its descriptor and its
+/// data lie inside the file. Asked before the file is read, so that a large file which is none is not read at all.
+bool MayHoldContainer(Bytes start, uint64_t fileSize) {
+    using namespace Container;
+    const HeaderView header(start);
+    const uint64_t dataOffset = header.Get(kDataOffset);
+    const uint64_t dataSize = header.Get(kDataSize);
+    return header.Holds(kComponentCount) && header.Get(kSignature) == kSignatureValue &&
+           header.Get(kVersionMajor) == 1 && header.Get(kHeaderType) == kType &&
+           header.Get(kDescriptorSize) <= fileSize && dataOffset <= fileSize && dataSize <= fileSize - dataOffset;
+}
+
+/// In the system's own words where it has any, as for a missing file or a folder.
+[[noreturn]] void ThrowWhyNoRegularFile(const char* fileName) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(fileName, error);
+    if (!error && std::filesystem::is_directory(status)) {
+        error = std::make_error_code(std::errc::is_a_directory);
+    }
+    if (error) {
+        throw std::system_error(error);
+    }
+    throw std::runtime_error("It is no regular file");
+}
+
 ContainerContent ReadContainer(const char* fileName) {
-    // Asked before opening, because it also turns away a pipe, on which opening would wait.
-    const size_t size = std::filesystem::file_size(fileName);
-    File file(fileName, "rbe");
+    FileRefusal refusal = FileRefusal::None;
+    uint64_t reportedSize = 0;
+    FilePtr opened = OpenRegularFile(fileName, kMaxContainerFileSize, refusal, reportedSize);
+    if (refusal == FileRefusal::NoRegularFile) {
+        ThrowWhyNoRegularFile(fileName);
+    }
+    if (refusal == FileRefusal::TooLarge) {
+        throw std::runtime_error("It is " + DescribeRefusal(refusal, kMaxContainerFileSize));
+    }
+    if (!opened) {
+        throw std::system_error(errno, std::generic_category());
+    }
+    File file(std::move(opened));
+    // A file that reports no size, such as one under /proc, is refused here too, and so is never read.
+    if (reportedSize == 0) {
+        throw std::runtime_error("Invalid file size");
+    }
+    const auto size = static_cast<size_t>(reportedSize);
+    std::array<std::byte, Container::kComponentOffsets.offset> fixedHeader{};
+    const std::span start = std::span(fixedHeader).first(std::min(size, fixedHeader.size()));
+    if (!file.Read(start) || !MayHoldContainer(start, size)) {
+        throw std::runtime_error("Invalid file contents");
+    }
     // Left uninitialised: clearing it first would take a second pass over the memory.
     std::shared_ptr<std::byte[]> block(new std::byte[size]);
     const std::span bytes(block.get(), size);
-    if (bytes.empty() || !file.Read(bytes)) {
+    std::copy(start.begin(), start.end(), bytes.begin());
+    // No more than the file reported, though it may have grown since.
+    if (!file.Read(bytes.subspan(start.size()))) {
         throw std::runtime_error("Invalid file size");
     }
     const Descriptor descriptor(bytes, bytes);

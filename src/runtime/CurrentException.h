@@ -1,6 +1,7 @@
 #pragma once
 
 #include <exception>
+#include <new>
 #include <optional>
 #include <string>
 
@@ -21,6 +22,21 @@ decltype(auto) SortCurrentException(OnGenICam&& onGenICam, OnStandard&& onStanda
     } catch (...) {
         return onOther();
     }
+}
+
+/// Inside a catch block: throws a GenICam exception again, and any other as a GenICam exception that keeps what it
+/// says. A caller then needs to catch only GenICam exceptions, and no object whose code lies in a plug-in outlives the
+/// call.
+[[noreturn]] inline void RethrowAsGenICamException() {
+    SortCurrentException([](const GenICam::GenericException&) { throw; },
+                         [](const std::exception& exception) {
+                             if (dynamic_cast<const std::bad_alloc*>(&exception) != nullptr) {
+                                 GENICAM_THROW(BadAllocException, "Out of memory! %s", exception.what());
+                             }
+                             GENICAM_THROW(RuntimeException, "%s", exception.what());
+                         },
+                         [] { GENICAM_THROW(RuntimeException, "An exception of unknown type was thrown."); });
+    throw;
 }
 
 /// Inside a catch block: the description of a GenICam exception, what() of a standard one, and nothing for any other.

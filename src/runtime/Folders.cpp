@@ -1,7 +1,7 @@
 #include <array>
+#include <filesystem>
 #include <string>
-
-#include <boost/filesystem/operations.hpp>
+#include <system_error>
 
 #include <kovra/Utilities.h>
 
@@ -38,7 +38,7 @@ private:
 };
 
 std::string FindBaseFolder() {
-    const boost::filesystem::path module = Platform::ThisModulePath();
+    const std::filesystem::path module = Platform::ThisModulePath();
     if (module.empty()) {
         GENICAM_THROW(RuntimeException, "Failed to determine the directory of kovra base.");
     }
@@ -58,8 +58,8 @@ std::string FindRulesFolder() {
     const std::array candidates = {base + "/ConfigFileRegistry", base + "/../ConfigFileRegistry",
                                    base + "/../../ConfigFileRegistry"};
     for (const std::string& candidate : candidates) {
-        boost::system::error_code ignored;
-        if (boost::filesystem::exists(candidate, ignored)) {
+        std::error_code ignored;
+        if (std::filesystem::exists(candidate, ignored)) {
             return candidate;
         }
     }

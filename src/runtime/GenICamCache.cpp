@@ -1,8 +1,8 @@
 #include "runtime/GenICamCache.h"
 
+#include <filesystem>
 #include <string>
-
-#include <boost/filesystem/operations.hpp>
+#include <system_error>
 
 #include "platform/Environment.h"
 #include "platform/Process.h"
@@ -12,7 +12,7 @@
 namespace Kovra {
 namespace {
 
-namespace fs = boost::filesystem;
+namespace fs = std::filesystem;
 
 constexpr char kCacheVariable[] = "GENICAM_CACHE_V3_5";
 constexpr size_t kMaxFolderLength = 259;
@@ -29,7 +29,7 @@ void InstallDefaultFolder(const std::string& folder) {
         StartStopLog().warn("Could not set %s to '%s'", kCacheVariable, folder.c_str());
         return;
     }
-    boost::system::error_code error;
+    std::error_code error;
     fs::create_directories(folder, error);
     if (error && !fs::exists(folder, error)) {
         StartStopLog().warn("Could not create directory '%s'. GenICam cache won't be used.", folder.c_str());
@@ -48,7 +48,7 @@ void SetupGenICamCache() {
         }
         InstallDefaultFolder(folder);
     }
-    boost::system::error_code error;
+    std::error_code error;
     if (!fs::is_directory(folder, error)) {
         StartStopLog().warn("Directory '%s' from %s does not exist. Removing %s from environment.", folder.c_str(),
                             kCacheVariable, kCacheVariable);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <optional>
 #include <string>
 
 #include <kovra/ConfigFileRegistry.h>
@@ -148,9 +149,27 @@ void Stop(bool shutDownLogging) KOVRA_REQUIRES(g_initializationLock) {
     }
 }
 
+// The factory's lock comes after the initialisation lock, which therefore may not be taken inside a plug-in's call
+// under the factory's lock, nor the count changed there.
+bool IsUnderFactoryLock(const std::optional<TlFactoryLifetime::PlugInCall>& plugInCall) {
+    return plugInCall && plugInCall->underFactoryLock;
+}
+
+void LogRefusal(const TlFactoryLifetime::PlugInCall& plugInCall, const char* function, const char* outcome) {
+    LogIfPossible([&](const CLogging& log) {
+        log.error("%s was called from inside %s, and %s.", function, plugInCall.description.c_str(), outcome);
+    });
+}
+
 }  // namespace
 
 void KovraInitialize() {
+    // Also during the last stop, where a plug-in that is being destroyed would start the library again.
+    const std::optional<TlFactoryLifetime::PlugInCall> plugInCall = TlFactoryLifetime::PlugInCallOnThisThread();
+    if (IsUnderFactoryLock(plugInCall)) {
+        LogRefusal(*plugInCall, "KovraInitialize()", "changes nothing");
+        return;
+    }
     const GenApi::MutexLock lock(g_initializationLock);
     if (++g_initializationCount > 1) {
         return;
@@ -163,10 +182,19 @@ void KovraInitialize() {
 }
 
 void KovraTerminate(bool shutDownLogging) {
+    // The last stop would unload the plug-in under its own call; the library's user stops it later.
+    const std::optional<TlFactoryLifetime::PlugInCall> plugInCall = TlFactoryLifetime::PlugInCallOnThisThread();
+    const auto refuse = [&] { LogRefusal(*plugInCall, "KovraTerminate()", "the library stays started"); };
+    if (IsUnderFactoryLock(plugInCall)) {
+        refuse();
+        return;
+    }
     const GenApi::MutexLock lock(g_initializationLock);
     if (g_initializationCount == 0) {
         LogIfPossible(
             [](const CLogging& log) { log.info("KovraTerminate called after kovra has already terminated"); });
+    } else if (g_initializationCount == 1 && plugInCall) {
+        refuse();
     } else if (--g_initializationCount == 0) {
         Stop(shutDownLogging);
     }

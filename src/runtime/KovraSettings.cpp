@@ -1,7 +1,8 @@
+#include <filesystem>
 #include <optional>
 #include <string>
-
-#include <boost/filesystem/operations.hpp>
+#include <system_error>
+#include <utility>
 
 #include <kovra/KovraSettings.h>
 #include <kovra/Utilities.h>
@@ -18,29 +19,39 @@ constexpr char kFileName[] = "kovra.xml";
 
 // A link counts as there even when it leads nowhere.
 bool IsThere(const std::string& path) {
-    boost::system::error_code ignored;
-    return boost::filesystem::exists(boost::filesystem::symlink_status(path, ignored));
+    std::error_code ignored;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, ignored));
 }
 
-// With a separator at its end. A pipe would hold up the start for ever, and a folder cannot be read.
-std::optional<std::string> FindSettingsFolder() {
+struct SettingsFile {
+    std::string folder;  // With a separator at its end.
+    std::string text;
+};
+
+// A pipe would hold up the start for ever, a folder cannot be read, and a file that is too large, or never ends, would
+// take the memory.
+std::optional<SettingsFile> FindSettingsFile() {
     const std::string base = getKovraFolderPath(FolderType_Base);
     for (const std::string& folder : {base + "/", base + "/../"}) {
         const std::string path = folder + kFileName;
         if (!IsThere(path)) {
             continue;
         }
-        if (IsRegularFile(path.c_str())) {
-            return folder;
+        std::string text;
+        const FileRefusal refusal = ReadRegularFile(path.c_str(), kMaxTextFileSize, text);
+        // One that cannot be read is there all the same, and gives the folder alone.
+        if (refusal == FileRefusal::None || refusal == FileRefusal::Unreadable) {
+            return SettingsFile{folder, std::move(text)};
         }
-        StartStopLog().warn("The settings file '%s' is no regular file and is passed over.", path.c_str());
+        StartStopLog().warn("The settings file '%s' is %s and is passed over.", path.c_str(),
+                            DescribeRefusal(refusal, kMaxTextFileSize).c_str());
     }
     return std::nullopt;
 }
 
-void ReadSettingsFile(const std::string& path) {
+void ReadSettings(const SettingsFile& file) {
     CXmlNode root;
-    root.LoadFromFile(path);
+    root.LoadFromString(file.text);
     if (root.GetName() != "settings") {
         return;
     }
@@ -79,9 +90,9 @@ void CKovraSettings::ClearSettings() {
 void CKovraSettings::UpdateSettings() {
     const GenApi::AutoLock lock(g_settingsLock);
     try {
-        if (const std::optional<std::string> folder = FindSettingsFolder()) {
-            SetSetting("SettingsDirectory", *folder);
-            ReadSettingsFile(*folder + kFileName);
+        if (const std::optional<SettingsFile> file = FindSettingsFile()) {
+            SetSetting("SettingsDirectory", file->folder);
+            ReadSettings(*file);
         }
     } catch (...) {
         // A faulty settings file must not keep the cameras from working.

@@ -1,6 +1,4 @@
 #include <algorithm>
-#include <array>
-#include <cstdio>
 #include <new>
 #include <optional>
 #include <string>
@@ -8,25 +6,16 @@
 
 #include <boost/algorithm/string/replace.hpp>
 
+#include <genicam/String.h>
 #include <kovra/Utilities.h>
 #include <kovra/internal/RegularFile.h>
-
-#include "runtime/FilePtr.h"
 
 namespace Kovra {
 namespace {
 
-constexpr std::string_view kWhiteSpace = " \t\n\v\f\r";
-
 std::string_view WithoutLeading(std::string_view text, std::string_view characters) {
     return text.substr(std::min(text.find_first_not_of(characters), text.size()));
 }
-
-std::string_view WithoutTrailingSpace(std::string_view text) {
-    return text.substr(0, text.find_last_not_of(kWhiteSpace) + 1);
-}
-
-std::string_view Trimmed(std::string_view text) { return WithoutTrailingSpace(WithoutLeading(text, kWhiteSpace)); }
 
 // Cuts the first token off \p rest. Runs of delimiters count as one, so the result is empty only at the end.
 std::string_view TakeToken(std::string_view& rest, std::string_view delimiters) {
@@ -46,7 +35,7 @@ std::optional<KeyAndValue> SplitPair(std::string_view token) {
     if (key.empty()) {
         return std::nullopt;
     }
-    return KeyAndValue{Trimmed(key), Trimmed(TakeToken(token, "="))};
+    return KeyAndValue{GenICam::Trim(key), GenICam::Trim(TakeToken(token, "="))};
 }
 
 bool IsPairList(const char* text, const char* delimiters) {
@@ -69,9 +58,9 @@ void StorePair(KeyAndValue pair, gcstring* key, gcstring* value) try {
 
 }  // namespace
 
-gcstring TrimLeft(const gcstring& text) { return gcstring(WithoutLeading(text, kWhiteSpace)); }
+gcstring TrimLeft(const gcstring& text) { return gcstring(GenICam::Trim(text, GenICam::TextEnds::Front)); }
 
-gcstring TrimRight(const gcstring& text) { return gcstring(WithoutTrailingSpace(text)); }
+gcstring TrimRight(const gcstring& text) { return gcstring(GenICam::Trim(text, GenICam::TextEnds::Back)); }
 
 bool extractSubString(gcstring& piece, const gcstring& text, size_t index, const char* delimiter) {
     if (text.empty() || delimiter == nullptr || *delimiter == '\0') {
@@ -133,20 +122,23 @@ void textFileToString(const gcstring& fileName, gcstring& content) {
     // The two arguments may be one object.
     const std::string name(fileName);
     content = gcstring();
-    // Opening a pipe would wait for a writer.
-    const FilePtr file(IsRegularFile(name.c_str()) ? std::fopen(name.c_str(), "re") : nullptr);
-    if (!file) {
+    std::string bytes;
+    const FileRefusal refusal = ReadRegularFile(name.c_str(), kMaxTextFileSize, bytes);
+    if (refusal == FileRefusal::NoRegularFile) {
         GENICAM_THROW(RuntimeException, "Failed to open file %s for content transfer to string.", name.c_str());
     }
-    std::array<char, 4000> piece{};
-    while (const size_t length = std::fread(piece.data(), 1, piece.size() - 1, file.get())) {
-        piece[length] = '\0';
-        content += piece.data();
+    if (refusal != FileRefusal::None) {
+        GENICAM_THROW(RuntimeException, "Failed to read file %s for content transfer to string: it is %s.",
+                      name.c_str(), DescribeRefusal(refusal, kMaxTextFileSize).c_str());
     }
-    if (std::ferror(file.get()) != 0) {
-        content = gcstring();
-        GENICAM_THROW(RuntimeException, "Failed to read file %s for content transfer to string.", name.c_str());
+    // Read in pieces, each of which ends at a zero byte in it.
+    constexpr size_t kPiece = 3999;
+    std::string text;
+    for (size_t start = 0; start < bytes.size(); start += kPiece) {
+        const std::string_view piece(bytes.data() + start, std::min(kPiece, bytes.size() - start));
+        text.append(piece.substr(0, piece.find('\0')));
     }
+    content = text;
 }
 
 }  // namespace Kovra

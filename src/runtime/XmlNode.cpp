@@ -13,6 +13,7 @@
 
 #include "genicam/Latin1Fallback.h"
 #include "genicam/QuietXmlReports.h"
+#include "genicam/XmlParserRules.h"
 
 namespace Kovra {
 namespace {
@@ -53,9 +54,14 @@ const xmlNode* AsElement(const xmlNode* node) {
 
 // The parser wants a root element, but a document of comments alone, read to its end, is as good as empty to the
 // readers.
-bool IsWithoutElement(const xmlParserCtxt& context, const gcstring& text) {
-    return context.lastError.code == XML_ERR_DOCUMENT_EMPTY && context.input != nullptr &&
-           context.input->cur == context.input->end && !IsBlank(reinterpret_cast<const xmlChar*>(text.c_str()));
+bool IsWithoutElement(const xmlParserCtxt& context, int error, const char* text) {
+    return error == XML_ERR_DOCUMENT_EMPTY && context.input != nullptr && context.input->cur == context.input->end &&
+           !IsBlank(reinterpret_cast<const xmlChar*>(text));
+}
+
+// The tree's parser passes itself as the user data.
+GenApi::XmlReading& ReadingOf(void* context) {
+    return *static_cast<GenApi::XmlReading*>(static_cast<xmlParserCtxt*>(context)->_private);
 }
 
 gcstring Text(const xmlChar* text) { return text != nullptr ? gcstring(reinterpret_cast<const char*>(text)) : ""; }
@@ -69,18 +75,27 @@ gcstring QualifiedName(const xmlNs* space, const xmlChar* name) {
 bool CXmlNode::Load(const gcstring& text, int& error) try {
     const GenApi::QuietXmlReports quiet;
     const std::unique_ptr<xmlParserCtxt, ContextFree> context(xmlNewParserCtxt());
-    const size_t length = std::strlen(text.c_str());
-    if (!context || length > INT_MAX) {
+    std::string_view xml(text.c_str(), std::strlen(text.c_str()));
+    // The declaration is ignored, as a declared UTF-8 would otherwise take the place of Latin-1.
+    const bool latin1 = GenApi::ReadsAsLatin1(xml);
+    const std::string repaired = latin1 ? GenApi::WithLatin1Fallback(xml) : std::string();
+    xml = latin1 ? repaired : xml;
+    if (!context || xml.size() > INT_MAX) {
         return false;
     }
-    // Ignoring the declaration keeps a declared UTF-8 from taking the place of Latin-1.
-    const bool latin1 = GenApi::ReadsAsLatin1({text.c_str(), length});
+    GenApi::XmlReading reading;
+    reading.context = context.get();
+    context->_private = &reading;
+    GenApi::ApplyXmlParserRules<ReadingOf>(*context->sax);
     std::shared_ptr<const xmlDoc> document(
-        xmlCtxtReadMemory(context.get(), text.c_str(), static_cast<int>(length), nullptr,
-                          latin1 ? "ISO-8859-1" : nullptr, kOptions | (latin1 ? XML_PARSE_IGNORE_ENC : 0)),
+        xmlCtxtReadMemory(context.get(), xml.data(), static_cast<int>(xml.size()), nullptr, nullptr,
+                          kOptions | (latin1 ? XML_PARSE_IGNORE_ENC : 0)),
         DocumentFree());
-    error = context->lastError.code;
-    if (IsWithoutElement(*context, text)) {
+    error = reading.fault.code != 0 ? reading.fault.code : context->lastError.code;
+    if (reading.failure) {
+        std::rethrow_exception(reading.failure);
+    }
+    if (IsWithoutElement(*context, error, xml.data())) {
         document.reset(xmlNewDoc(nullptr), DocumentFree());
     }
     if (!document) {
@@ -95,18 +110,18 @@ bool CXmlNode::Load(const gcstring& text, int& error) try {
 }
 
 void CXmlNode::LoadFromFile(const gcstring& path) {
-    if (!IsRegularFile(path.c_str())) {
-        GENICAM_THROW(RuntimeException, "CXmlNode::LoadFromFile %s failed, no regular file", path.c_str());
+    std::string text;
+    const FileRefusal refusal = ReadRegularFile(path.c_str(), kMaxTextFileSize, text);
+    LoadFromFile(path, refusal, text);
+}
+
+void CXmlNode::LoadFromFile(const gcstring& path, FileRefusal refusal, const std::string& text) {
+    if (refusal == FileRefusal::NoRegularFile || refusal == FileRefusal::TooLarge) {
+        GENICAM_THROW(RuntimeException, "CXmlNode::LoadFromFile %s failed, %s", path.c_str(),
+                      DescribeRefusal(refusal, kMaxTextFileSize).c_str());
     }
     int error = XML_IO_LOAD_ERROR;
-    gcstring text;
-    bool read = true;
-    try {
-        textFileToString(path, text);
-    } catch (const GenICam::GenericException&) {
-        read = false;
-    }
-    if (!read || !Load(text, error)) {
+    if (refusal != FileRefusal::None || !Load(text, error)) {
         GENICAM_THROW(RuntimeException, "CXmlNode::LoadFromFile %s failed, Error=%d", path.c_str(), error);
     }
 }

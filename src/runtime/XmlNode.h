@@ -4,8 +4,10 @@
 /// All that the readers of settings and rules see of libxml2.
 
 #include <memory>
+#include <string>
 
 #include <genicam/String.h>
+#include <kovra/internal/RegularFile.h>
 
 // libxml2's own tags, declared here so that its header stays out of ours.
 // NOLINTBEGIN(bugprone-reserved-identifier)
@@ -21,10 +23,13 @@ namespace Kovra {
 /// answers an empty handle or text. Names keep their prefixes.
 class CXmlNode {
 public:
-    /// Parse a document and stand for its first node. A text that is not UTF-8 and declares UTF-8 or no encoding is
-    /// read as ISO-8859-1; the texts read are UTF-8.
-    /// \throws RuntimeException, leaving the handle as it was.
+    /// Parse a document and stand for its first node. Under a declaration of UTF-8 (or its byte-order mark) or none,
+    /// each byte that is not part of valid UTF-8 is read as ISO-8859-1; the texts read are UTF-8. A DTD adds nothing:
+    /// an entity other than the five of XML is refused, declared or not.
+    /// \throws RuntimeException with the number of the parser's first error, leaving the handle as it was.
     void LoadFromFile(const GenICam::gcstring& path);
+    /// For a caller that has read the file itself: what ReadRegularFile() answered for \p path, and the \p text read.
+    void LoadFromFile(const GenICam::gcstring& path, FileRefusal refusal, const std::string& text);
     void LoadFromString(const GenICam::gcstring& text);
 
     bool IsValid() const { return m_node != nullptr; }

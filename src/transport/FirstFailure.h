@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "runtime/CurrentException.h"
+
 namespace Kovra {
 
 /// Holds back the first exception of a round over the plug-ins, so that the others still get their turn.
@@ -20,6 +22,18 @@ public:
     void KeepCurrent() {
         if (!m_exception) {
             m_exception = std::current_exception();
+        }
+    }
+
+    /// Whether an exception is kept that says what went wrong: a GenICam or a standard one.
+    bool HasText() const {
+        if (!m_exception) {
+            return false;
+        }
+        try {
+            std::rethrow_exception(m_exception);
+        } catch (...) {
+            return CurrentExceptionText().has_value();
         }
     }
 

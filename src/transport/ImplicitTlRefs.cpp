@@ -20,10 +20,10 @@ ImplicitTlRefs::~ImplicitTlRefs() {
     }
 }
 
-void ImplicitTlRefs::Add(ITransportLayer& layer) {
+void ImplicitTlRefs::Add(ITransportLayer& layer, const TlMap& map) {
     if (std::find(m_layers.begin(), m_layers.end(), &layer) == m_layers.end()) {
+        map.AddRef(layer);
         m_layers.push_back(&layer);
-        PrivateSide(layer).AddRef();
     }
 }
 

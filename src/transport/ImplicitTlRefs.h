@@ -8,13 +8,15 @@ namespace Kovra {
 
 /// The factory's own references, one on each layer that has served a request. They keep a layer alive for its devices,
 /// which hold none. Guarded by the factory's lock.
+class TlMap;
+
 class ImplicitTlRefs {
 public:
     ImplicitTlRefs();
     ~ImplicitTlRefs();
 
-    /// Takes a reference, unless it holds one already.
-    void Add(ITransportLayer& layer);
+    /// Takes a reference on a layer of \p map, unless it holds one already.
+    void Add(ITransportLayer& layer, const TlMap& map);
 
     /// For a layer that is destroyed in spite of its reference, because a caller has released it too often.
     void Forget(const ITransportLayer* layer);

@@ -8,6 +8,7 @@
 #include <kovra/TlFactory.h>
 #include <kovra/Utilities.h>
 
+#include "runtime/CurrentException.h"
 #include "runtime/FailedSteps.h"
 #include "runtime/Log.h"
 #include "transport/DeviceFilter.h"
@@ -72,6 +73,7 @@ void RefuseFromPlugInCall(Request request, const String_t& layer = {}) {
     }
     using Allowing = TlLibHelper::PlugInCall::Allowing;
     const bool allowed =
+        call->allowing == Allowing::Everything ||
         (request == Request::ListOrRelease && call->allowing != Allowing::Nothing) ||
         (request == Request::NewLayer && call->allowing == Allowing::AnotherLayer && layer != call->making);
     if (!allowed) {
@@ -117,25 +119,37 @@ void CTlFactory::checkInitialized() const {
 
 /// Takes over the caller's reference on \p layer. The operation runs without the lock, since it may take long.
 template <class Operation>
-auto CTlFactory::UseLayer(ITransportLayer& layer, Operation operation) {
+auto CTlFactory::UseLayer(ITransportLayer& layer, const char* doing, Operation operation) {
     const LayerReference reference(&layer, {this});
     RefuseFromPlugInCall(Request::DeviceWork);
+    const TlLibHelper* library = nullptr;
+    {
+        const GenApi::MutexLock lock(m_lock);
+        checkInitialized();
+        library = m_map->FindLibrary(&layer);
+    }
+    const auto work = [&] {
+        const TlLibHelper::PlugInCall call(*library, doing, TlLibHelper::PlugInCall::Allowing::Everything);
+        return operation(layer);
+    };
     const auto keepLayer = [&] {
         const GenApi::MutexLock lock(m_lock);
         checkInitialized();
-        m_implicitRefs->Add(layer);
+        m_implicitRefs->Add(layer, *m_map);
     };
     if constexpr (std::is_void_v<decltype(operation(layer))>) {
-        operation(layer);
+        work();
         keepLayer();
     } else {
-        auto result = operation(layer);
+        auto result = work();
         keepLayer();
         return result;
     }
 }
 
-int CTlFactory::EnumerateTls(TlInfoList& list) {
+// Each public operation passes on nothing but GenICam exceptions, whatever a plug-in throws.
+
+int CTlFactory::EnumerateTls(TlInfoList& list) try {
     const GenApi::MutexLock lock(m_lock);
     checkInitialized();
     list.clear();
@@ -153,6 +167,8 @@ int CTlFactory::EnumerateTls(TlInfoList& list) {
     std::sort(list.begin(), list.end());
     failure.RethrowIfAny();
     return AsCount(list.size());
+} catch (...) {
+    RethrowAsGenICamException();
 }
 
 void CTlFactory::InternalEnumerateTls(TlInfoList& list) {
@@ -166,38 +182,41 @@ void CTlFactory::LoadLibrariesIfNone() {
     }
 }
 
-ITransportLayer* CTlFactory::CreateTl(const CTlInfo& info) {
+ITransportLayer* CTlFactory::CreateTl(const CTlInfo& info) try {
     const GenApi::MutexLock lock(m_lock);
     checkInitialized();
     RefuseFromPlugInCall(Request::NewLayer, info.GetFullName());
     if (ITransportLayer* live = m_map->FindByFullName(info.GetFullName())) {
-        PrivateSide(*live).AddRef();
+        m_map->AddRef(*live);
         return live;
     }
     LoadLibrariesIfNone();
     const auto offer = g_tlLibraries.FindOffer([&](const CTlInfo& offered) { return offered == info; });
     LayerReference layer(offer ? m_map->Create(offer->library, info) : nullptr, {this});
     if (layer) {
-        PrivateSide(*layer).AddRef();
+        m_map->AddRef(*layer);
         if (PassesGlobalDeviceFilter(info.GetDeviceClass())) {
             const uint8_t yes = 1;
-            const TlLibHelper::PlugInCall call(offer->library, "setting a property of a transport layer");
-            PrivateSide(*layer).SetProperty(kTlPropertyPassesDeviceFilter, &yes, sizeof yes);
+            m_map->SetProperty(*layer, kTlPropertyPassesDeviceFilter, &yes, sizeof yes);
         }
     }
     return layer.release();
+} catch (...) {
+    RethrowAsGenICamException();
 }
 
-ITransportLayer* CTlFactory::CreateTl(const String_t& deviceClass) {
+ITransportLayer* CTlFactory::CreateTl(const String_t& deviceClass) try {
     const GenApi::MutexLock lock(m_lock);
     checkInitialized();
     LoadLibrariesIfNone();
     const auto offer =
         g_tlLibraries.FindOffer([&](const CTlInfo& offered) { return offered.GetDeviceClass() == deviceClass; });
     return offer ? CreateTl(offer->info) : nullptr;
+} catch (...) {
+    RethrowAsGenICamException();
 }
 
-void CTlFactory::ReleaseTl(const ITransportLayer* layer) {
+void CTlFactory::ReleaseTl(const ITransportLayer* layer) try {
     if (layer == nullptr) {
         return;
     }
@@ -210,17 +229,15 @@ void CTlFactory::ReleaseTl(const ITransportLayer* layer) {
         return;
     }
     auto* released = const_cast<ITransportLayer*>(layer);
-    const auto count = [&] {
-        const TlLibHelper::PlugInCall call(*library, "releasing a transport layer");
-        return PrivateSide(*released).Release();
-    };
-    if (count() == 0) {
+    if (m_map->Release(*released) == 0) {
         m_implicitRefs->Forget(released);
         m_map->Destroy(released);
     }
+} catch (...) {
+    RethrowAsGenICamException();
 }
 
-int CTlFactory::EnumerateDevices(DeviceInfoList& list, const DeviceInfoList& filter, bool addToList) {
+int CTlFactory::EnumerateDevices(DeviceInfoList& list, const DeviceInfoList& filter, bool addToList) try {
     checkInitialized();
     if (!addToList) {
         list.clear();
@@ -229,6 +246,8 @@ int CTlFactory::EnumerateDevices(DeviceInfoList& list, const DeviceInfoList& fil
     FirstFailure logged;
     EnumerateKeepingFailure(list, filter, logged);
     return AsCount(list.size());
+} catch (...) {
+    RethrowAsGenICamException();
 }
 
 void CTlFactory::EnumerateKeepingFailure(DeviceInfoList& list, const DeviceInfoList& filter,
@@ -239,7 +258,7 @@ void CTlFactory::EnumerateKeepingFailure(DeviceInfoList& list, const DeviceInfoL
     for (const CTlInfo& offer : offers) {
         failure.Try([&] {
             if (ITransportLayer* layer = CreateTl(offer)) {
-                UseLayer(*layer,
+                UseLayer(*layer, "enumerating devices",
                          [&](ITransportLayer& used) { EnumerateLoggingFailure(used, list, filter, layerFailure); });
             }
         });
@@ -256,7 +275,9 @@ CDeviceInfo CTlFactory::FindDevice(const CDeviceInfo& wanted, bool firstOnly) {
     EnumerateKeepingFailure(found, filter, layerFailure);
     if (found.empty()) {
         // The layer's own words say more than that there is nothing, and are what the caller would get with the class.
-        layerFailure.RethrowIfAny();
+        if (layerFailure.HasText()) {
+            layerFailure.RethrowIfAny();
+        }
         LogAndThrow("No device is available or no device contains the provided device info properties.");
     }
     if (found.size() > 1 && !firstOnly) {
@@ -270,7 +291,7 @@ int CTlFactory::EnumerateDevices(DeviceInfoList& list, bool addToList) {
     return EnumerateDevices(list, DeviceInfoList(), addToList);
 }
 
-IKovraDevice* CTlFactory::CreateDevice(const String_t& fullName) {
+IKovraDevice* CTlFactory::CreateDevice(const String_t& fullName) try {
     KOVRA_LOG(TlFactory, Warning,
               "The function CTlFactory::CreateDevice(const String_t& fullname) is deprecated. Please use "
               "CTlFactory::CreateDevice(const CDeviceInfo& di) instead.");
@@ -280,7 +301,7 @@ IKovraDevice* CTlFactory::CreateDevice(const String_t& fullName) {
     EnumerateKeepingFailure(devices, DeviceInfoList(), layerFailure);
     const auto named = std::find_if(devices.begin(), devices.end(),
                                     [&](const CDeviceInfo& device) { return device.GetFullName() == fullName; });
-    if (named == devices.end()) {
+    if (named == devices.end() && layerFailure.HasText()) {
         // As when a description without a class finds nothing.
         layerFailure.RethrowIfAny();
     }
@@ -288,7 +309,9 @@ IKovraDevice* CTlFactory::CreateDevice(const String_t& fullName) {
     if (layer == nullptr) {
         return nullptr;
     }
-    return UseLayer(*layer, [&](ITransportLayer& used) { return used.CreateDevice(fullName); });
+    return UseLayer(*layer, "creating a device", [&](ITransportLayer& used) { return used.CreateDevice(fullName); });
+} catch (...) {
+    RethrowAsGenICamException();
 }
 
 IKovraDevice* CTlFactory::CreateDevice(const CDeviceInfo& info, const GenICam::gcstring_vector& options) {
@@ -303,28 +326,34 @@ IKovraDevice* CTlFactory::CreateDevice(const CDeviceInfo& info) { return Interna
 IKovraDevice* CTlFactory::CreateFirstDevice(const CDeviceInfo& info) { return InternalCreateDevice(info, {}, true); }
 
 IKovraDevice* CTlFactory::InternalCreateDevice(const CDeviceInfo& info, const GenICam::gcstring_vector& options,
-                                               bool firstOnly) {
+                                               bool firstOnly) try {
     if (info.IsDeviceClassAvailable()) {
-        return UseLayer(RequireLayer(*this, info.GetDeviceClass()), [&](ITransportLayer& layer) {
+        return UseLayer(RequireLayer(*this, info.GetDeviceClass()), "creating a device", [&](ITransportLayer& layer) {
             return firstOnly ? layer.CreateFirstDevice(info, options) : layer.CreateDevice(info, options);
         });
     }
     const CDeviceInfo found = FindDevice(info, firstOnly);
-    return UseLayer(RequireLayer(*this, found.GetDeviceClass()),
+    return UseLayer(RequireLayer(*this, found.GetDeviceClass()), "creating a device",
                     [&](ITransportLayer& layer) { return layer.CreateDevice(found, {}); });
+} catch (...) {
+    RethrowAsGenICamException();
 }
 
-void CTlFactory::DestroyDevice(IKovraDevice* device) {
+void CTlFactory::DestroyDevice(IKovraDevice* device) try {
     checkInitialized();
     if (ITransportLayer* layer = device != nullptr ? CreateTl(device->GetDeviceInfo().GetDeviceClass()) : nullptr) {
-        UseLayer(*layer, [&](ITransportLayer& used) { used.DestroyDevice(device); });
+        UseLayer(*layer, "destroying a device", [&](ITransportLayer& used) { used.DestroyDevice(device); });
     }
+} catch (...) {
+    RethrowAsGenICamException();
 }
 
-bool CTlFactory::IsDeviceAccessible(const CDeviceInfo& info, AccessModeSet modes, EDeviceAccessiblityInfo* reason) {
+bool CTlFactory::IsDeviceAccessible(const CDeviceInfo& info, AccessModeSet modes, EDeviceAccessiblityInfo* reason) try {
     const CDeviceInfo device = info.IsDeviceClassAvailable() ? info : FindDevice(info, false);
-    return UseLayer(RequireLayer(*this, device.GetDeviceClass()),
+    return UseLayer(RequireLayer(*this, device.GetDeviceClass()), "testing whether a device is accessible",
                     [&](ITransportLayer& layer) { return layer.IsDeviceAccessible(device, modes, reason); });
+} catch (...) {
+    RethrowAsGenICamException();
 }
 
 }  // namespace Kovra

@@ -7,6 +7,8 @@
 #include <genicam/Exception.h>
 #include <kovra/TlFactory.h>
 
+#include "transport/TlLibHelper.h"
+
 namespace Kovra {
 namespace {
 
@@ -44,6 +46,16 @@ void TlFactoryLifetime::Destroy() {
         factory->Terminate();
         g_factory = nullptr;
     }
+}
+
+std::optional<TlFactoryLifetime::PlugInCall> TlFactoryLifetime::PlugInCallOnThisThread() {
+    const TlLibHelper::PlugInCall* call = TlLibHelper::PlugInCall::OnThisThread();
+    if (call == nullptr) {
+        return std::nullopt;
+    }
+    // The one kind of call that the factory makes without its lock allows everything.
+    return PlugInCall{"TL lib '" + std::string(call->library.Path()) + "' while " + call->doing,
+                      call->allowing != TlLibHelper::PlugInCall::Allowing::Everything};
 }
 
 }  // namespace Kovra

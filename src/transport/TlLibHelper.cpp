@@ -21,11 +21,18 @@ Function& Required(Function* function, const char* name) {
 
 }  // namespace
 
+TlLibHelper::~TlLibHelper() { Unload(); }
+
 bool TlLibHelper::Load(const String_t& path) {
     m_path = path;
     KOVRA_LOG(TlFactory, Notice, "Trying to load TL lib '%s'", path.c_str());
     // The path is that of a file which has been found. Expanding a "$" or "%" in it would name another file.
-    if (!m_library.LoadVerbatim(path.c_str())) {
+    bool loaded = false;
+    {
+        const PlugInCall call(*this, "loading it");
+        loaded = m_library.LoadVerbatim(path.c_str());
+    }
+    if (!loaded) {
         KOVRA_LOG(TlFactory, Error, "Could not load TL lib '%s' : %s", path.c_str(), m_library.LastError().c_str());
         return false;
     }
@@ -33,7 +40,7 @@ bool TlLibHelper::Load(const String_t& path) {
     void* const create = m_library.GetSymbol("Create");
     void* const destroy = m_library.GetSymbol("Destroy");
     if (getTlInfoList == nullptr || create == nullptr || destroy == nullptr) {
-        m_library.Unload();
+        Unload();
         KOVRA_LOG(TlFactory, Warning, "Could not find required exports in TL lib '%s'. Lib won't be used.",
                   path.c_str());
         return false;
@@ -50,6 +57,11 @@ TlLibHelper::PlugInCall::PlugInCall(const TlLibHelper& plugIn, const char* what,
 TlLibHelper::PlugInCall::~PlugInCall() { t_call = m_outer; }
 
 const TlLibHelper::PlugInCall* TlLibHelper::PlugInCall::OnThisThread() { return t_call; }
+
+void TlLibHelper::Unload() {
+    const PlugInCall call(*this, "unloading it");
+    m_library.Unload();
+}
 
 void TlLibHelper::GetTlInfoList(TlInfoList& list, bool addToList) const {
     auto& getTlInfoList = Required(m_getTlInfoList, "Info");

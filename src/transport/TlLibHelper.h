@@ -6,21 +6,28 @@
 
 namespace Kovra {
 
-/// One plug-in, which stays loaded for as long as this object lives.
+/// One plug-in, which stays loaded for as long as this object lives. Its loading and unloading run its code, as its
+/// calls do.
 class TlLibHelper {
 public:
+    TlLibHelper() = default;
+    ~TlLibHelper();
+    TlLibHelper(const TlLibHelper&) = delete;
+    TlLibHelper& operator=(const TlLibHelper&) = delete;
+
     /// Returns false, and logs why, when the file is no library or lacks one of the three exports.
     bool Load(const String_t& path);
 
     const String_t& Path() const { return m_path; }
 
-    /// Marks the calling thread, for as long as it lives, as inside a call of the plug-in that the factory makes under
-    /// its lock. The factory refuses most calls from there: they would come round to the plug-in again, or make layers
-    /// work under the lock.
+    /// Marks the calling thread, for as long as it lives, as inside a call that the factory makes to the plug-in. Every
+    /// such call is made under one. Under the factory's lock the factory refuses most calls from there: they would come
+    /// round to the plug-in again, or make layers work under the lock. KovraTerminate() from inside any of them would
+    /// unload the plug-in under its own call, and so does not stop the library.
     class PlugInCall {
     public:
-        /// What the factory may still be asked from inside the call.
-        enum class Allowing { Nothing, ListingAndReleasing, AnotherLayer };
+        /// What the factory may still be asked from inside the call. Everything is for the calls made without the lock.
+        enum class Allowing { Nothing, ListingAndReleasing, AnotherLayer, Everything };
 
         PlugInCall(const TlLibHelper& plugIn, const char* what, Allowing allowed = Allowing::Nothing,
                    String_t layer = {});
@@ -49,6 +56,8 @@ public:
     void Destroy(ITransportLayer* layer) const;
 
 private:
+    void Unload();
+
     decltype(&::Create) m_create = nullptr;
     decltype(&::Destroy) m_destroy = nullptr;
     decltype(&::GetTLInfoList) m_getTlInfoList = nullptr;

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <exception>
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
-
-#include <boost/filesystem/operations.hpp>
 
 #include <genicam/Exception.h>
 #include <kovra/Utilities.h>
@@ -24,15 +24,20 @@ constexpr std::string_view kPlugInSuffix = "_v12_TL.dll";
 // Sorted, so that which of two plug-ins wins does not depend on the file system. A name that merely extends another,
 // such as that of a backup copy, comes after it.
 std::vector<std::string> FindPlugInFiles(const std::string& folderWithSeparator) {
-    namespace fs = boost::filesystem;
+    namespace fs = std::filesystem;
     std::vector<std::string> paths;
-    boost::system::error_code error;
+    std::error_code error;
     for (fs::directory_iterator entry(folderWithSeparator, error), end; !error && entry != end;
          entry.increment(error)) {
         const std::string name = entry->path().filename().string();
         if (name.starts_with(kPlugInPrefix) && name.ends_with(kPlugInSuffix)) {
             paths.push_back(folderWithSeparator + name);
         }
+    }
+    // Otherwise a wrong KOVRA_TL_PATH would show only as a system without cameras.
+    if (error) {
+        KOVRA_LOG(TlFactory, Warning, "The folder '%s' of the TL libs cannot be listed: %s.",
+                  folderWithSeparator.c_str(), error.message().c_str());
     }
     const auto stem = [](std::string_view path) { return path.substr(0, path.size() - kPlugInSuffix.size()); };
     std::sort(paths.begin(), paths.end(), [&](const auto& a, const auto& b) { return stem(a) < stem(b); });

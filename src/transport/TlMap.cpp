@@ -1,6 +1,7 @@
 #include "transport/TlMap.h"
 
 #include <memory>
+#include <utility>
 
 #include <genicam/Exception.h>
 
@@ -27,15 +28,16 @@ bool TlMap::Add(ITransportLayer* layer, const TlLibHelper& library) {
                   library.Path().c_str());
         return false;
     }
-    if (FindByFullName(layer->GetTlInfo().GetFullName()) != nullptr) {
+    String_t fullName = FullNameOf(*layer, library);
+    if (FindByFullName(fullName) != nullptr) {
         GENICAM_THROW(LogicalErrorException, "Tried to add the same transport layer twice");
     }
-    m_layers.emplace(layer, &library);
+    m_layers.emplace(layer, Entry{&library, std::move(fullName)});
     return true;
 }
 
 void TlMap::Destroy(ITransportLayer* layer) {
-    const TlLibHelper* library = m_layers.at(layer);
+    const TlLibHelper* library = m_layers.at(layer).library;
     Remove(layer);
     library->Destroy(layer);
 }
@@ -50,23 +52,41 @@ void TlMap::DestroyRemaining() {
     // A dying layer may release others, so no iterator is kept.
     while (!m_layers.empty()) {
         ITransportLayer* layer = m_layers.begin()->first;
-        RunGuarded<LogCategory::kTlFactory>("referencing a transport layer", [&] { PrivateSide(*layer).AddRef(); });
+        RunGuarded<LogCategory::kTlFactory>("referencing a transport layer", [&] { AddRef(*layer); });
         RunGuarded<LogCategory::kTlFactory>("destroying a transport layer", [&] { Destroy(layer); });
     }
 }
 
 const TlLibHelper* TlMap::FindLibrary(const ITransportLayer* layer) const {
     const auto entry = m_layers.find(layer);
-    return entry != m_layers.end() ? entry->second : nullptr;
+    return entry != m_layers.end() ? entry->second.library : nullptr;
 }
 
 ITransportLayer* TlMap::FindByFullName(const String_t& fullName) const {
-    for (const auto& [layer, library] : m_layers) {
-        if (layer->GetTlInfo().GetFullName() == fullName) {
+    for (const auto& [layer, entry] : m_layers) {
+        if (entry.fullName == fullName) {
             return layer;
         }
     }
     return nullptr;
+}
+
+String_t TlMap::FullNameOf(const ITransportLayer& layer, const TlLibHelper& library) {
+    return Calling(library, "describing a transport layer", [&] { return layer.GetTlInfo().GetFullName(); });
+}
+
+void TlMap::AddRef(ITransportLayer& layer) const {
+    CallingPrivateSide(layer, "referencing a transport layer", [](ITransportLayerPrivate& side) { side.AddRef(); });
+}
+
+uint32_t TlMap::Release(ITransportLayer& layer) const {
+    return CallingPrivateSide(layer, "releasing a transport layer",
+                              [](ITransportLayerPrivate& side) { return side.Release(); });
+}
+
+void TlMap::SetProperty(ITransportLayer& layer, int id, const void* data, size_t size) const {
+    CallingPrivateSide(layer, "setting a property of a transport layer",
+                       [&](ITransportLayerPrivate& side) { side.SetProperty(id, data, size); });
 }
 
 }  // namespace Kovra

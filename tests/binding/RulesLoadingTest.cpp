@@ -46,6 +46,27 @@ TEST_F(RulesLoading, AFolderThatCannotBeListedIsAnError) {
     EXPECT_THROWS_WITH(CConfigFileRegistry::GetInstance(), RuntimeException, Folder().c_str());
 }
 
+TEST_F(RulesLoading, AFolderThatAnOrdinaryUserMayNotListIsAnError) {
+    using std::filesystem::perms;
+    const perms searchable = perms::owner_all | perms::group_exec | perms::others_exec;
+    const std::filesystem::path above = Folder().parent_path();
+    // The folder itself may not be read, or the folder above it may not be searched.
+    for (const perms aboveAccess : {searchable, perms::owner_all}) {
+        SCOPED_TRACE(static_cast<int>(aboveAccess));
+        RunInChildProcess([&] {
+            Write("Rules.xml", Text("<Rule><File>/Rules.xml</File></Rule>"));
+            std::filesystem::permissions(Folder(), searchable);
+            std::filesystem::permissions(above, aboveAccess);
+            const OrdinaryUser user;
+            if (!user) {
+                GTEST_SKIP() << "cannot become an ordinary user";
+            }
+            EXPECT_THROWS_WITH(CConfigFileRegistry::GetInstance(), RuntimeException, Folder().c_str());
+        });
+    }
+    std::filesystem::permissions(above, perms::owner_all);
+}
+
 TEST_F(RulesLoading, PassesOverCommentsAndUnknownAttributesAndTakesTheLastOfRepeatedValues) {
     Write("Rules.xml", R"(<?xml version="1.0"?><!-- a -->
         <Anything xmlns="urn:other"><!-- b -->

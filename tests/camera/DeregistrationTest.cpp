@@ -37,16 +37,24 @@ struct Watch {
     bool IsRunningOnAnotherThread() const { return isRunning && runningOn.load() != std::this_thread::get_id(); }
 };
 
-/// Runs \p first in its first call, and does nothing in the others.
+/// Runs \p first in its first call, of an image or of its registration, and does nothing in the others.
 struct Watched : CImageEventHandler {
-    Watched(Watch& watching, std::function<void()> firstCall) : watch(watching), first(std::move(firstCall)) {}
+    Watched(Watch& watching, std::function<void()> firstCall, bool firstWhenRegistered = false)
+        : watch(watching), first(std::move(firstCall)), isFirstWhenRegistered(firstWhenRegistered) {}
     ~Watched() override {
         watch.wasDeletedWhileRunning = watch.isRunning.load();
         watch.wasDeleted = true;
     }
 
     void OnImageGrabbed(CInstantCamera&, const CGrabResultPtr&) override {
-        const bool isFirst = ++watch.calls == 1;
+        Call(++watch.calls == 1 && !isFirstWhenRegistered);
+    }
+    void OnImageEventHandlerRegistered(CInstantCamera&) override {
+        if (isFirstWhenRegistered) {
+            Call(true);
+        }
+    }
+    void Call(bool isFirst) {
         watch.runningOn = std::this_thread::get_id();
         watch.isRunning = true;
         if (isFirst) {
@@ -63,10 +71,19 @@ struct Watched : CImageEventHandler {
 
     Watch& watch;
     std::function<void()> first;
+    const bool isFirstWhenRegistered;
 };
 
-/// Where the deregistration comes from.
-enum class Way { kOtherThread, kOtherThreadAfterStopGrabbing, kOtherThreadsStack, kItself, kNestedInIt };
+/// Where the deregistration comes from. kOtherThreadWhileRegistered ends a registration while another thread tells
+/// the handler of its start.
+enum class Way {
+    kOtherThread,
+    kOtherThreadAfterStopGrabbing,
+    kOtherThreadsStack,
+    kOtherThreadWhileRegistered,
+    kItself,
+    kNestedInIt
+};
 /// What the deregistering thread holds: a lock that the running handler then waits for.
 enum class Held {
     kNothing,
@@ -74,14 +91,16 @@ enum class Held {
     kExternalLock,
     kDeviceNodeMapLock,
     kInConfigurationHandler,
-    kInCameraEventHandler
+    kInCameraEventHandler,
+    kInImageHandlersRegistration
 };
 
 bool IsOnOtherThread(Way way) { return way != Way::kItself && way != Way::kNestedInIt; }
 
 /// Runs the deregistration as a handler, from an event that the deregistering thread causes.
-struct Vehicle : CConfigurationEventHandler, CCameraEventHandler {
+struct Vehicle : CConfigurationEventHandler, CCameraEventHandler, CImageEventHandler {
     void OnConfigurationRegistered(CInstantCamera&) override { RunOnce(onRegistered); }
+    void OnImageEventHandlerRegistered(CInstantCamera&) override { RunOnce(onRegistered); }
     void OnGrabStop(CInstantCamera&) override { RunOnce(onGrabStop); }
     void OnCameraEvent(CInstantCamera&, intptr_t, GenApi::INode*) override { RunOnce(onEvent); }
 
@@ -117,6 +136,7 @@ protected:
         bool wasRunningAtReturn = false;
         Watched* handler = nullptr;
         std::promise<int> deregistering;
+        std::promise<void> returned;
         const auto deregister = [&] {
             if (row.way == Way::kOtherThreadAfterStopGrabbing && row.held != Held::kDeviceNodeMapLock) {
                 rig.camera.StopGrabbing();
@@ -128,6 +148,9 @@ protected:
             callsAtReturn = watch.calls;
             wasRunningAtReturn = watch.IsRunningOnAnotherThread();
             hasReturned = true;
+            if (IsOnOtherThread(row.way)) {
+                returned.set_value();
+            }
         };
         const std::function<void()> deregisterHolding = [&] { Hold(rig, vehicle, row.held, deregister); };
         // Waits for the lock that the deregistering thread holds, if any.
@@ -176,11 +199,20 @@ protected:
             }
         };
 
-        if (row.way != Way::kOtherThreadsStack) {
+        std::future<void> registration;
+        if (row.way == Way::kOtherThreadWhileRegistered) {
+            handler = new Watched(watch, first, true);
+            registration = std::async(std::launch::async, [&] {
+                rig.camera.RegisterImageEventHandler(handler, RegistrationMode_Append, row.cleanup);
+            });
+        } else if (row.way != Way::kOtherThreadsStack) {
             handler = new Watched(watch, first);
             rig.camera.RegisterImageEventHandler(handler, RegistrationMode_Append, row.cleanup);
         }
-        rig.device.stream.RunFreely();
+        // A registration that is being told has no image to be told with it.
+        if (row.way != Way::kOtherThreadWhileRegistered) {
+            rig.device.stream.RunFreely();
+        }
         rig.camera.StartGrabbing(GrabStrategy_OneByOne, row.loop);
         std::future<void> retrieval;
         if (row.loop == GrabLoop_Caller) {
@@ -194,19 +226,28 @@ protected:
             const std::shared_future<int> deregistrationThread = deregistering.get_future().share();
             std::future<void> deregistration = std::async(std::launch::async, elsewhere);
             ExpectToFinish(deregistrationThread, "the start of the deregistration");
-            // Released only once the deregistration waits, if it does.
-            LetBlock(deregistrationThread.get(), deregistration);
-            watch.go.set_value();
-            ExpectToFinish(deregistration, "a deregistration");
+            if (row.held == Held::kNothing) {
+                // Released only once the deregistration waits.
+                LetBlock(deregistrationThread.get(), deregistration);
+                watch.go.set_value();
+                ExpectToFinish(deregistration, "a deregistration");
+            } else {
+                // One that must not wait returns while the handler is still held in its call.
+                ExpectToFinish(returned.get_future(), "a deregistration that must not wait");
+                watch.go.set_value();
+                ExpectToFinish(deregistration, "the end of the handler's call");
+            }
             deregistration.get();
         } else {
             Await(watch.hasFinished, "the handler's call that deregisters it");
         }
         rig.camera.StopGrabbing();
         rig.camera.GetExtensionInterface().JoinGrabLoopThread();
-        if (retrieval.valid()) {
-            ExpectToFinish(retrieval, "the caller's loop");
-            retrieval.get();
+        for (std::future<void>* const work : {&retrieval, &registration}) {
+            if (work->valid()) {
+                ExpectToFinish(*work, "the caller's loop or the registration");
+                work->get();
+            }
         }
 
         EXPECT_TRUE(hasReturned);
@@ -241,11 +282,19 @@ protected:
                 deregister();
                 break;
             }
-            case Held::kInConfigurationHandler: {
+            case Held::kInConfigurationHandler:
+            case Held::kInImageHandlersRegistration: {
+                // Told of its registration: under the camera lock as a configuration handler, under none as an image
+                // handler.
                 Vehicle announcer;
                 announcer.onRegistered = deregister;
-                rig.camera.RegisterConfiguration(&announcer, RegistrationMode_Append, Cleanup_None);
-                EXPECT_TRUE(rig.camera.DeregisterConfiguration(&announcer));
+                if (held == Held::kInConfigurationHandler) {
+                    rig.camera.RegisterConfiguration(&announcer, RegistrationMode_Append, Cleanup_None);
+                    EXPECT_TRUE(rig.camera.DeregisterConfiguration(&announcer));
+                } else {
+                    rig.camera.RegisterImageEventHandler(&announcer, RegistrationMode_Append, Cleanup_None);
+                    EXPECT_TRUE(rig.camera.DeregisterImageEventHandler(&announcer));
+                }
                 break;
             }
             case Held::kInCameraEventHandler:
@@ -258,10 +307,11 @@ protected:
 };
 
 TEST_F(Deregistration, AHandlerIsNeitherCalledNorRunningOnceItsDeregistrationReturnsUnlessThatCouldNotWait) {
-    for (const Way way : {Way::kOtherThread, Way::kOtherThreadAfterStopGrabbing, Way::kOtherThreadsStack, Way::kItself,
-                          Way::kNestedInIt}) {
-        for (const Held held : {Held::kNothing, Held::kOwnNodeMapLock, Held::kExternalLock, Held::kDeviceNodeMapLock,
-                                Held::kInConfigurationHandler, Held::kInCameraEventHandler}) {
+    for (const Way way : {Way::kOtherThread, Way::kOtherThreadAfterStopGrabbing, Way::kOtherThreadsStack,
+                          Way::kOtherThreadWhileRegistered, Way::kItself, Way::kNestedInIt}) {
+        for (const Held held :
+             {Held::kNothing, Held::kOwnNodeMapLock, Held::kExternalLock, Held::kDeviceNodeMapLock,
+              Held::kInConfigurationHandler, Held::kInCameraEventHandler, Held::kInImageHandlersRegistration}) {
             for (const EGrabLoop loop : {GrabLoop_Camera, GrabLoop_Caller}) {
                 for (const ECleanup cleanup : {Cleanup_None, Cleanup_Destroy}) {
                     if (way == Way::kOtherThreadsStack && cleanup == Cleanup_Destroy) {

@@ -1,16 +1,18 @@
-#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <thread>
+#include <utility>
 
 #include <kovra/CommandParameter.h>
 
 #include "camera/Rig.h"
 #include "support/EmulatedCamera.h"
+#include "support/RecursiveLock.h"
 
 namespace Kovra::Test {
 namespace {
@@ -227,6 +229,32 @@ TEST_F(DeviceLife, ADeviceThatAnOnAttachHandlerAttachesGoesWithItsEventsOrMakesA
     }
 }
 
+TEST_F(DeviceLife, AFailureOfALaterHandlerEndsTheStepEvenWhenAnEventNestedInItsEventToldIt) {
+    /// Fails the first opening that it hears of.
+    struct Refuser final : ConfigurationRecorder {
+        using ConfigurationRecorder::ConfigurationRecorder;
+        void OnOpened(CInstantCamera&) override {
+            Note("OnOpened");
+            if (!std::exchange(hasRefused, true)) {
+                GENICAM_THROW(RuntimeException, "refused");
+            }
+        }
+        bool hasRefused = false;
+    };
+    CallScript heard;
+    Refuser later(heard);
+    camera.RegisterConfiguration(&later, RegistrationMode_Append, Cleanup_None);
+    heard.Take();
+    script.Once("OnOpened", [&] { camera.Close(); });
+
+    EXPECT_THROWS_WITH(camera.Open(), RuntimeException, "refused");
+    EXPECT_EQ(heard.Take("On"), "OnOpen OnOpened OnClose OnClosed");
+    EXPECT_FALSE(device.IsOpen());
+    camera.Open();
+    EXPECT_TRUE(camera.IsOpen());
+    camera.DeregisterConfiguration(&later);
+}
+
 TEST_F(DeviceLife, ADerivedCameraIsAskedButCannotKeepItsDeviceOpen) {
     struct Stubborn : CInstantCamera {
         void StopGrabbing() override { Throw(Fault::Standard); }
@@ -325,26 +353,17 @@ TEST_F(Removal, IsToldOnAnotherThreadAndLastsUntilTheDeviceGoes) {
 }
 
 /// The camera lock, held by the test while the client acts, which shows who else waits for it.
-class Latch final : public IExternalLock {
+class Latch final : public RecursiveLock {
 public:
     void Lock() override {
         const auto self = std::this_thread::get_id();
         Change([&] { m_waiting.insert(self); });
-        m_lock.lock();
-        if (m_depth++ == 0) {
-            m_holder.store(self, std::memory_order_relaxed);
-        }
+        RecursiveLock::Lock();
         Change([&] { m_waiting.erase(self); });
     }
     void Unlock() override {
-        if (--m_depth == 0) {
-            m_holder.store({}, std::memory_order_relaxed);
-        }
-        m_lock.unlock();
+        RecursiveLock::Unlock();
         Change([&] { ++m_releases[std::this_thread::get_id()]; });
-    }
-    bool IsHeldByThisThread() const override {
-        return m_holder.load(std::memory_order_relaxed) == std::this_thread::get_id();
     }
 
     /// Waits until a thread other than \p known waits for the lock, and answers it.
@@ -377,9 +396,6 @@ private:
         m_changed.notify_all();
     }
 
-    std::recursive_mutex m_lock;
-    int m_depth = 0;  // Guarded by m_lock.
-    std::atomic<std::thread::id> m_holder;
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::set<std::thread::id> m_waiting;
@@ -462,6 +478,33 @@ TEST_F(Removal, IsToldOnceBeforeTheRemovedDeviceGoesAndNeverOfTheNextOne) {
                 unplugged.DeregisterConfiguration(&recorder);
             }
         }
+    }
+}
+
+TEST_F(Removal, ReachesEveryHandlerBeforeTheStepThatAHandlerTakesInIt) {
+    const Ending endings[] = {
+        {"DestroyDevice", &CInstantCamera::DestroyDevice,
+         "OnCameraDeviceRemoved OnClose OnClosed OnDestroy OnDestroyed"},
+        {"DetachDevice", &CInstantCamera::DetachDevice, "OnCameraDeviceRemoved OnDetach OnDetached"},
+    };
+    for (const auto& ending : endings) {
+        SCOPED_TRACE(ending.name);
+        Rig rig;
+        CallScript heard;
+        ConfigurationRecorder later(heard);
+        rig.camera.RegisterConfiguration(&later, RegistrationMode_Append, Cleanup_None);
+        rig.camera.Open();
+        rig.script.Take();
+        heard.Take();
+        rig.script.Once("OnCameraDeviceRemoved", [&] { ending.end(rig.camera); });
+
+        rig.device.Unplug();
+        const std::string_view told = ending.heard;
+        ASSERT_TRUE(heard.WaitFor(told.substr(told.rfind(' ') + 1)));
+        EXPECT_FALSE(rig.camera.IsKovraDeviceAttached());
+        EXPECT_EQ(rig.script.Take("On"), ending.heard);
+        EXPECT_EQ(heard.Take("On"), ending.heard);
+        rig.camera.DeregisterConfiguration(&later);
     }
 }
 

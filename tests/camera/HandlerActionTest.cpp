@@ -146,11 +146,6 @@ struct Extra : CImageEventHandler {};
 /// Leads \p camera through every event that its handlers can hear, from the first registration to the last.
 void Live(LifeCamera& camera, Actor& actor, EGrabLoop loop, EGrabStrategy strategy) {
     Watch watch;
-    // A handler that opens the device before the image is made small and events are asked for leaves the grab with
-    // the camera's own settings: without events, and at a rate that the handlers may keep up with.
-    watch.isSkipping =
-        !actor.mayOpenEarly && (strategy == GrabStrategy_NewestOnly || strategy == GrabStrategy_NewestImages);
-    watch.hasEvents = !actor.mayOpenEarly;
     camera.RegisterConfiguration(&actor, RegistrationMode_Append, Cleanup_None);
     camera.RegisterConfiguration(&watch, RegistrationMode_Append, Cleanup_None);
     camera.Attach(CreateEmulatedCamera());
@@ -169,6 +164,13 @@ void Live(LifeCamera& camera, Actor& actor, EGrabLoop loop, EGrabStrategy strate
         CEnumParameter(camera.GetNodeMap(), "EventNotification").SetValue("On");
         camera.StartGrabbing(strategy, loop);
     });
+    // A handler that has opened the device before the image was made small and events were asked for leaves the grab
+    // with the camera's own settings: without events, and at a rate that the handlers may keep up with. One that has
+    // not acted yet may be waiting for a skip or an event, which the grab must then show.
+    const bool hasOpenedEarly = actor.mayOpenEarly && actor.hasActed;
+    watch.isSkipping =
+        !hasOpenedEarly && (strategy == GrabStrategy_NewestOnly || strategy == GrabStrategy_NewestImages);
+    watch.hasEvents = !hasOpenedEarly;
     const auto hasSeenTheGrab = [&] { return actor.IsAtRest() && (watch.HasSeenTheGrab() || !camera.IsGrabbing()); };
     if (loop == GrabLoop_Camera) {
         EXPECT_TRUE(Eventually(hasSeenTheGrab));
@@ -401,7 +403,7 @@ private:
 };
 
 /// Notes each step that the camera announces, with the device attached as it is told and whether the camera is in the
-/// state that it tells of. Registered before the actor, so that it hears each event before the actor changes anything.
+/// state that it tells of. Registered before the actor, it hears each event before the actor changes anything.
 class Chronicle final : public ConfigurationListener {
 public:
     explicit Chronicle(const Devices& devices) : m_devices(devices) {}
@@ -570,6 +572,41 @@ void ExpectEachDeviceToBeAsItHeard(const Lives& lives, const Devices& devices) {
     }
 }
 
+/// Checks what a handler registered after the actor heard against what \p first, registered before it, heard. The
+/// actor's step may reach it before the end of the event in which the actor took it, but never before an announcement
+/// that the actor heard: it hears the announcements in the same order, each end after its announcement, and as often.
+void ExpectTheLaterToHearInTheSameOrder(const std::vector<Chronicle::Told>& first,
+                                        const std::vector<Chronicle::Told>& later) {
+    const auto announcements = [](const std::vector<Chronicle::Told>& told) {
+        std::vector<std::string> heard;
+        for (const Chronicle::Told& step : told) {
+            if (AnnouncementOf(step.event).empty()) {
+                heard.push_back(step.event);
+            }
+        }
+        return heard;
+    };
+    const auto counts = [](const std::vector<Chronicle::Told>& told) {
+        std::map<std::string, size_t> heard;
+        for (const Chronicle::Told& step : told) {
+            ++heard[step.event];
+        }
+        return heard;
+    };
+    EXPECT_EQ(announcements(later), announcements(first));
+    EXPECT_EQ(counts(later), counts(first));
+    std::map<std::string, size_t> open;
+    for (const Chronicle::Told& step : later) {
+        if (const std::string announcement = AnnouncementOf(step.event); announcement.empty()) {
+            ++open[step.event];
+        } else if (open[announcement] == 0) {
+            ADD_FAILURE() << step.event << " heard later without " << announcement;
+        } else {
+            --open[announcement];
+        }
+    }
+}
+
 /// Leads \p camera through a device's whole life, then another's attaching and detaching.
 void LeadThroughALife(LifeCamera& camera, Devices& devices, EGrabLoop loop) {
     MayBeRefused([&] { camera.Attach(devices.Create("A", 0)); });
@@ -626,6 +663,7 @@ TEST_F(HandlerActions, EachDeviceHearsEachStepOnceAndAsItHappenedWhateverAHandle
                 SCOPED_TRACE(std::string(name) + " from " + event + (loop == GrabLoop_Camera ? " in the loop" : ""));
                 Devices devices;
                 Chronicle chronicle(devices);
+                Chronicle later(devices);
                 Actor actor(event, [&, operation = operation](CInstantCamera& camera, Actor&, Kind) {
                     operation(camera, devices, loop);
                 });
@@ -633,13 +671,17 @@ TEST_F(HandlerActions, EachDeviceHearsEachStepOnceAndAsItHappenedWhateverAHandle
                     LifeCamera camera;
                     camera.RegisterConfiguration(&chronicle, RegistrationMode_Append, Cleanup_None);
                     camera.RegisterConfiguration(&actor, RegistrationMode_Append, Cleanup_None);
+                    camera.RegisterConfiguration(&later, RegistrationMode_Append, Cleanup_None);
                     LeadThroughALife(camera, devices, loop);
                     EXPECT_TRUE(actor.hasActed);
                     EXPECT_FALSE(camera.IsKovraDeviceAttached());
+                    camera.DeregisterConfiguration(&later);
                     camera.DeregisterConfiguration(&actor);
                     camera.DeregisterConfiguration(&chronicle);
                 }
-                const Lives lives = Reconstruct(chronicle.Taken());
+                const std::vector<Chronicle::Told> told = chronicle.Taken();
+                ExpectTheLaterToHearInTheSameOrder(told, later.Taken());
+                const Lives lives = Reconstruct(told);
                 SCOPED_TRACE(lives.Text());
                 EXPECT_THAT(lives.faults, testing::IsEmpty());
                 ExpectEachDeviceToBeAsItHeard(lives, devices);

@@ -11,6 +11,7 @@
 #include <kovra/KovraDataContainer.h>
 #include <kovra/KovraSettings.h>
 #include <kovra/Logging.h>
+#include <kovra/internal/RegularFile.h>
 
 #include "RawCamera.h"
 #include "support/ChildProcess.h"
@@ -49,7 +50,7 @@ void PrepareFolders(const fs::path& folder) {
     write(folder / ".." / "kovra.xml", "<settings><setting name='Found'><v>above</v></setting></settings>");
 }
 
-TEST(NamedFiles, OnlyARegularFileIsOpened) {
+TEST(NamedFiles, OnlyARegularFileIsOpenedAndNoneIsReadBeyondItsCap) {
     RunWithLibraryIn("lib", [](const std::string& folderName) {
         const fs::path folder = folderName;
         PrepareFolders(folder);
@@ -57,58 +58,74 @@ TEST(NamedFiles, OnlyARegularFileIsOpened) {
         const ScopedEnv descriptions("KOVRA_DEFAULT_CDF_DIR", (folder / "descriptions").string());
         const ScopedEnv count("KOVRA_EMULATED_CAMERAS", "3");
 
+        // Which refusal each kind of stand-in gets.
+        const auto refusal = [](NotAFileKind kind, const std::string& tooLarge) {
+            return IsRegular(kind) ? "is " + tooLarge : std::string("is no regular file");
+        };
         const struct {
             const char* what;
             fs::path path;
-            std::function<void(const std::string& path, const LogCapture& log)> check;
+            uint64_t cap;
+            std::function<void(const std::string& path, const LogCapture& log, NotAFileKind kind)> check;
         } places[] = {
-            {"a plug-in", folder / "KovraBroken_v12_TL.dll",
-             [](const std::string& path, const LogCapture& log) {
+            // The loader reads no more than a library's headers, whatever its size.
+            {"a plug-in", folder / "KovraBroken_v12_TL.dll", kMaxTextFileSize,
+             [](const std::string& path, const LogCapture& log, NotAFileKind kind) {
                  const KovraAutoInitTerm kovra;
                  TlInfoList layers;
                  EXPECT_EQ(CTlFactory::GetInstance().EnumerateTls(layers), 1);
-                 EXPECT_THAT(log.Text(), HasSubstr("TL lib '" + path + "' is no regular file and won't be used."));
+                 EXPECT_THAT(log.Text(), HasSubstr(IsRegular(kind) ? "Could not load TL lib '" + path + "'"
+                                                                   : "TL lib '" + path + "' is no regular file"));
              }},
-            {"the settings", folder / "kovra.xml",
-             [](const std::string& path, const LogCapture& log) {
+            {"the settings", folder / "kovra.xml", kMaxTextFileSize,
+             [&](const std::string& path, const LogCapture& log, NotAFileKind kind) {
                  const KovraAutoInitTerm kovra;
                  gcstring found;
                  EXPECT_TRUE(CKovraSettings::GetSetting("Found", found));
                  EXPECT_EQ(found, "above");
-                 EXPECT_THAT(log.Text(), HasSubstr("The settings file '" + path + "' is no regular file"));
+                 EXPECT_THAT(log.Text(), HasSubstr("The settings file '" + path + "' " +
+                                                   refusal(kind, "larger than 16 MiB") + " and is passed over."));
              }},
-            {"a rules file", folder / "rules" / "RulesToo.xml",
-             [](const std::string&, const LogCapture&) {
+            {"a rules file", folder / "rules" / "RulesToo.xml", kMaxTextFileSize,
+             [&](const std::string& path, const LogCapture& log, NotAFileKind kind) {
                  const KovraAutoInitTerm kovra;
                  const DevicePtr described(CreateEmulatedCamera(1));
                  described->Open(DeviceAccessMode_Control);
                  EXPECT_NE(described->GetNodeMap()->GetNode("Columns"), nullptr);
+                 if (IsRegular(kind)) {
+                     EXPECT_THAT(log.Text(), HasSubstr("The rules file '" + path + "' " +
+                                                       refusal(kind, "larger than 16 MiB") + " and is passed over."));
+                 }
              }},
-            {"a description", folder / "descriptions" / "Named.xml",
-             [](const std::string& path, const LogCapture&) {
+            {"a description", folder / "descriptions" / "Named.xml", kMaxDescriptionFileSize,
+             [&](const std::string& path, const LogCapture&, NotAFileKind kind) {
                  const KovraAutoInitTerm kovra;
                  EXPECT_THROWS_WITH(CreateEmulatedCamera(2), RuntimeException,
-                                    "Cannot read the camera description '" + path + "': it is no regular file.");
+                                    "Cannot read the camera description '" + path + "': it " +
+                                        refusal(kind, "larger than 64 MiB") + ".");
              }},
-            {"a container", folder / "image.gendc",
-             [](const std::string& path, const LogCapture&) {
+            {"a container", folder / "image.gendc", kMaxContainerFileSize,
+             [](const std::string& path, const LogCapture&, NotAFileKind kind) {
                  CKovraDataContainer container;
+                 const char* const why = kind == NotAFileKind::OverTheCap ? "(It is larger than 4 GiB)"
+                                         : kind == NotAFileKind::Endless  ? "(Invalid file size)"
+                                                                          : "";
                  EXPECT_THROWS_WITH(container.Load(path.c_str()), RuntimeException,
-                                    "Could not load container from file '" + path + "'.");
+                                    "Could not load container from file '" + path + "'. " + why);
              }},
-            {"a logging configuration", folder / "logging.properties",
-             [](const std::string& path, const LogCapture&) {
+            {"a logging configuration", folder / "logging.properties", kMaxTextFileSize,
+             [](const std::string& path, const LogCapture&, NotAFileKind kind) {
                  EXPECT_THROWS_WITH(CLogging::ConfigureLoggingFromFile(path.c_str()), RuntimeException,
-                                    "Failed to open file " + path + " ");
+                                    (IsRegular(kind) ? "Failed to read file " : "Failed to open file ") + path + " ");
              }},
         };
         for (const auto& place : places) {
-            for (const NotAFileKind kind : kNotAFileKinds) {
+            for (const NotAFileKind kind : kAllNotAFileKinds) {
                 SCOPED_TRACE(std::string(place.what) + " that is " + NameOf(kind));
                 const LogCapture log;
-                const NotAFile standIn(kind, place.path);
+                const NotAFile standIn(kind, place.path, place.cap);
                 try {
-                    place.check(place.path.string(), log);
+                    place.check(place.path.string(), log, kind);
                 } catch (const GenericException& exception) {
                     ADD_FAILURE() << exception.GetDescription();
                 } catch (const std::exception& exception) {

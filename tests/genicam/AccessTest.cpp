@@ -9,7 +9,12 @@ TEST(Access, FollowsConditionsSourcesAndThePort) {
         <Boolean Name="Yes"><Value>true</Value></Boolean>
         <Integer Name="Hidden"><ImposedAccessMode>WO</ImposedAccessMode><Value>1</Value></Integer>
         <IntSwissKnife Name="Formula"><Formula>1</Formula></IntSwissKnife>
-        <IntSwissKnife Name="Blind"><pVariable Name="H">Hidden</pVariable><Formula>H</Formula></IntSwissKnife>)";
+        <Integer Name="Three"><Value>3</Value></Integer>
+        <Float Name="Half"><Value>0.5</Value></Float>
+        <Float Name="Zero"><Value>0</Value></Float>
+        <IntSwissKnife Name="Blind"><pVariable Name="H">Hidden</pVariable><Formula>H</Formula></IntSwissKnife>
+        <IntReg Name="Short"><Address>0</Address><Length>1</Length><AccessMode>R</AccessMode><pPort>Device</pPort></IntReg>
+        <IntReg Name="ShortW"><Address>0</Address><Length>1</Length><AccessMode>W</AccessMode><pPort>Device</pPort></IntReg>)";
     const struct {
         std::string body;
         EAccessMode port, expected;
@@ -20,6 +25,8 @@ TEST(Access, FollowsConditionsSourcesAndThePort) {
         {"<pIsAvailable>Hidden</pIsAvailable>", RW, NA},
         {"<pIsLocked>Yes</pIsLocked>", RW, RO},
         {"<pIsLocked>Hidden</pIsLocked>", RW, RO},
+        {"<pIsLocked>Half</pIsLocked>", RW, RO},
+        {"<pIsAvailable>Zero</pIsAvailable>", RW, NA},
         {"<pIsLocked>Yes</pIsLocked><pValue>Hidden</pValue>", RW, NA},
         {"<ImposedAccessMode>RO</ImposedAccessMode>", RW, RO},
         {"<ImposedAccessMode>RW</ImposedAccessMode><pValue>Formula</pValue>", RW, RO},
@@ -28,6 +35,16 @@ TEST(Access, FollowsConditionsSourcesAndThePort) {
         {"<pValue>Register</pValue>", WO, WO},
         {"<pValue>Register</pValue><pIsAvailable>No</pIsAvailable>", NI, NI},
         {"<pValue>Register</pValue><ImposedAccessMode>WO</ImposedAccessMode>", RO, NA},
+        // One letter for RO and WO, as some descriptions in the field have it.
+        {"<pValue>Short</pValue>", RW, RO},
+        {"<pValue>ShortW</pValue>", RW, WO},
+        // An index picks the value, and with it the access mode.
+        {"<pIndex>Three</pIndex><pValueIndexed Index='3'>Short</pValueIndexed><ValueDefault>0</ValueDefault>", RW, RO},
+        {"<pIndex>Three</pIndex><ValueIndexed Index='1'>5</ValueIndexed><pValueDefault>ShortW</pValueDefault>", RW, WO},
+        {"<pIndex>Three</pIndex><pValueIndexed Index='3'>Register</pValueIndexed><ValueDefault>0</ValueDefault>", NA,
+         NA},
+        {"<pIndex>Three</pIndex><pValueIndexed Index='2'>Short</pValueIndexed><ValueDefault>0</ValueDefault>", RW, RW},
+        {"<pIndex>Hidden</pIndex><pValueIndexed Index='1'>Short</pValueIndexed><ValueDefault>0</ValueDefault>", RW, NA},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.body);

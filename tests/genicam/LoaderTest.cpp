@@ -1,5 +1,9 @@
+#include <functional>
+
 #include "Fixtures.h"
+#include "support/AllocationCounter.h"
 #include "support/EncodedTexts.h"
+#include "support/UntouchedBytes.h"
 #include "support/ZipArchive.h"
 
 namespace Kovra::Test {
@@ -19,6 +23,58 @@ std::string Chain(int count, int uses, bool lastFirst) {
         xml += "<Formula>V0 + 1</Formula></IntSwissKnife>";
     }
     return xml;
+}
+
+// A size that a file states is checked before any room is made for it, and the room that a map takes grows with its
+// nodes rather than with the length of its text.
+TEST(Loader, MemoryFollowsTheNodesNotTheSizesThatAFileStates) {
+    constexpr size_t kConstant = size_t{1} << 20;
+    const UntouchedBytes huge((size_t{2} << 30) + 1);
+    const std::string description = MakeDescription(IntegerXml("N", 1));
+    const std::string archive = Zip({{"camera.xml", description}});
+    const std::string lying = StatingSize(archive, 64 << 20);
+    const auto unzipStating = [&](uint32_t size) {
+        return [&, size] {
+            const std::string stating = StatingSize(archive, size);
+            CNodeMapFactory(ContentKind::ZippedXml, stating.data(), stating.size());
+        };
+    };
+    const auto size = static_cast<uint32_t>(description.size());
+    const std::string commented = MakeDescription(IntegerXml("N", 1) + "<!--" + std::string(8 << 20, 'x') + " -->");
+    const NodeMapPtr reference = MakeNodeMap(IntegerXml("N", 1));
+    const CNodeMapFactory longText(ContentKind::Xml, commented.data(), commented.size());
+    // Its UTF-8 takes twice its length, for which room is made once.
+    const std::string latin1 = MakeDescription(IntegerXml("N", 1) + "<!--" + std::string(384 << 10, '\xB5') + " -->");
+    const CNodeMapFactory latin1Text(ContentKind::Xml, latin1.data(), latin1.size());
+    const struct {
+        const char* what;
+        std::function<void()> action;
+        const char* refusal;  // or null
+    } cases[] = {
+        {"a text over 2 GiB", [&] { CNodeMapFactory(ContentKind::Xml, huge.Data(), huge.Size()); },
+         "larger than 2 GiB"},
+        {"an archive that states 64 MiB",
+         [&] { NodeMapPtr(CNodeMapFactory(ContentKind::ZippedXml, lying.data(), lying.size()).CreateNodeMap()); },
+         "cannot be unpacked"},
+        {"an archive that states none of what it holds", unzipStating(0), "cannot be unpacked"},
+        {"an archive that states less than it holds", unzipStating(size - 1), "cannot be unpacked"},
+        {"an archive that states more than it holds", unzipStating(size + 1), "cannot be unpacked"},
+        {"an archive that states what it holds", unzipStating(size), nullptr},
+        {"a map of one node from a long text", [&] { NodeMapPtr(longText.CreateNodeMap()); }, nullptr},
+        {"a map of one node from a text read as Latin-1", [&] { NodeMapPtr(latin1Text.CreateNodeMap()); }, nullptr},
+    };
+    ASSERT_LT(archive.size(), 300U);
+    for (const auto& row : cases) {
+        // Where sizes are trusted, the sanitizers would abort the program over memory that the machine lacks.
+        const AllocationLimit limit(size_t{256} << 20);
+        const AllocationCounter counter;
+        if (row.refusal != nullptr) {
+            EXPECT_THROWS_WITH(row.action(), RuntimeException, row.refusal) << row.what;
+        } else {
+            EXPECT_NO_THROW(row.action()) << row.what;
+        }
+        EXPECT_LT(counter.Bytes(), kConstant) << row.what;
+    }
 }
 
 TEST(Loader, MapsFromOneArchiveAreIndependent) {
@@ -75,13 +131,23 @@ TEST(Loader, TakesPropertiesOnWhichNoValueDependsAndLinksNoneOfThem) {
 
 TEST(Loader, APropertysTextIsThatWithWhichItsContentBegins) {
     const std::pair<const char*, const char*> cases[] = {
-        {" a&lt;b ", " a<b "},        {"   ", ""},       {"  <!-- c -->ab", "ab"}, {"ab<!-- c -->cd", "ab"},
-        {" <![CDATA[<x>]]>y", "<x>"}, {"<x>a</x>b", ""},
+        {" a&lt;b ", " a<b "},        {"   ", ""}, {"  <!-- c -->ab", "ab"}, {"ab<!-- c -->cd", "abcd"},
+        {" <![CDATA[<x>]]>y", "<x>"},
     };
     for (const auto& [content, text] : cases) {
         const Nodes nodes(std::string("<String Name='S'><Value>") + content + "</Value></String>");
         EXPECT_EQ(nodes.As<IString>("S").GetValue(), text) << content;
     }
+    // An element would cut the text short.
+    EXPECT_THROWS_WITH(MakeNodeMap("<String Name='S'><Value><x>a</x>b</Value></String>"), RuntimeException,
+                       "The element x in line");
+}
+
+TEST(Loader, AReferenceFindsANodeByItsDecodedName) {
+    const Nodes nodes(
+        "<Integer Name='A&amp;B'><Value>3</Value></Integer><Integer Name='C'><pValue>A&amp;B</pValue>"
+        "</Integer>");
+    EXPECT_EQ(nodes.Integer("C")(), 3);
 }
 
 TEST(Loader, RefusesWhatIsNoDescription) {
@@ -135,15 +201,13 @@ TEST(Loader, ReadsTextsThatAreNotUtf8AsLatin1UnlessTheyDeclareAnotherEncoding) {
 
 TEST(Loader, FaultyNodesAreRefusedByName) {
     const std::pair<std::string, const char*> cases[] = {
-        {"<Converter Name='N'/>", "Converter of node 'N'"},
+        {"<Widget Name='N'/>", "Widget of node 'N'"},
         {"<Integer/>", "Integer in line 3 of the description has no Name"},
         {"\n<Integer\n/>", "Integer in line 4 of the description has no Name"},
         {"\r\n<Integer\r\n/>", "Integer in line 4 of the description has no Name"},
         {"<Converter Name='N'/><Integer>", "not well-formed"},
         {"<Integer Name='N'/><Float Name='N'/>", "'N' of the description is faulty: its name is used twice"},
-        {"<Integer Name='N'><pIndex>N</pIndex></Integer>", "pIndex is not supported"},
-        {"<Port Name='N'><SwapEndianess>Yes</SwapEndianess></Port>", "SwapEndianess is not supported"},
-        {"<Integer Name='N'><pMax>Gone</pMax></Integer>", "pMax 'Gone' names no node"},
+        {"<Integer Name='N'><pMax>Gone</pMax></Integer>", "pMax 'Gone' names no node (in line 3)"},
         {"<Integer Name='N'><pValue>Device</pValue></Integer>", "'Device' is a node of the wrong kind"},
         {"<Integer Name='N'><Value>ten</Value></Integer>", "Value 'ten' is not a valid value"},
         {"<Integer Name='N'><Inc>0</Inc></Integer>", "Inc is not positive"},
@@ -154,7 +218,12 @@ TEST(Loader, FaultyNodesAreRefusedByName) {
          "'A' is used twice"},
         {"<String Name='N'><Value>" + std::string(65'537, 'x') + "</Value></String>",
          "'N' of the description is faulty: its Value has more than 65536 bytes"},
-        {"<IntReg Name='N'><Length>4</Length></IntReg>", "has no pPort"},
+        {"<IntReg Name='N'><pPort>Device</pPort></IntReg>", "has no Length"},
+        {"<SwissKnife Name='N'/>", "'N' of the description is faulty: it has no Formula"},
+        {"<Integer Name='P'/><IntConverter Name='N'><pValue>P</pValue><FormulaFrom>TO</FormulaFrom></IntConverter>",
+         "'N' of the description is faulty: it has no FormulaTo"},
+        {"<Integer Name='P'/><Converter Name='N'><pValue>P</pValue><FormulaTo>FROM</FormulaTo></Converter>",
+         "'N' of the description is faulty: it has no FormulaFrom"},
         {Reg("IntReg", "N", 9), "'N' cannot have a length of 9"},
         {Reg("FloatReg", "N", 2), "'N' cannot have a length of 2"},
         {Reg("StringReg", "N", -1), "'N' cannot have a length of -1"},
@@ -163,6 +232,11 @@ TEST(Loader, FaultyNodesAreRefusedByName) {
         {"<Integer Name='N'><pIsLocked>M</pIsLocked></Integer><Boolean Name='M'><pValue>N</pValue></Boolean>",
          "reference cycle"},
         {"<Category Name='N'><pFeature>N</pFeature></Category>", "reference cycle"},
+        {"<IntConverter "
+         "Name='N'><pValue>M</pValue><FormulaTo>FROM</FormulaTo><FormulaFrom>TO</FormulaFrom></IntConverter>"
+         "<Integer Name='P'/><IntConverter Name='M'><pVariable Name='V'>N</pVariable><pValue>P</pValue>"
+         "<FormulaTo>FROM</FormulaTo><FormulaFrom>TO + V</FormulaFrom></IntConverter>",
+         "reference cycle"},
         // The register's length must not be evaluated before the cycle behind it is found.
         {"<Register Name='N'><pLength>M</pLength><pPort>Device</pPort></Register>"
          "<Integer Name='M'><pValue>M</pValue></Integer>",

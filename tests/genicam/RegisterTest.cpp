@@ -158,6 +158,19 @@ TEST(Register, NeverCallsThePortForNoBytes) {
     EXPECT_EQ(nodes.port.reads + nodes.port.writes, 0);
 }
 
+TEST(Register, ThatNamesNoPortIsNotImplementedAndFailsToBeRead) {
+    const Nodes nodes(R"(
+        <IntReg Name="N"><Address>0</Address><Length>4</Length><AccessMode>RW</AccessMode></IntReg>
+        <Integer Name="Through"><pValue>N</pValue></Integer>
+        <IntSwissKnife Name="Formula"><pVariable Name="X">N</pVariable><Formula>X + 1</Formula></IntSwissKnife>
+        <Integer Name="Copied"><pValueCopy>N</pValueCopy></Integer>)");
+    EXPECT_EQ(nodes.Node("N").GetAccessMode(), NI);
+    EXPECT_EQ(nodes.Node("Through").GetAccessMode(), NI);
+    EXPECT_EQ(nodes.Node("Formula").GetAccessMode(), NA);
+    EXPECT_THROWS_WITH(nodes.Integer("N")(), AccessException, "'N' is not readable");
+    EXPECT_THROWS_WITH(nodes.Integer("Copied") = 1, AccessException, "into node 'N', which is not writable");
+}
+
 TEST(Command, IsDoneWhenTheDeviceHasTakenTheValueBack) {
     DeviceNodes nodes(Reg("IntReg", "R", 1) +
                       "<Command Name='Start'><pValue>R</pValue><CommandValue>7</CommandValue></Command>");

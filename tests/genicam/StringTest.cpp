@@ -54,6 +54,14 @@ TEST(String, ComparesSearchesAndPrintsByBytes) {
     EXPECT_EQ(stream.str().size(), 5U);
 }
 
+TEST(String, TrimClearsTheAsciiWhiteSpaceAtTheEndsAsked) {
+    const std::string_view text = " \t\n\v\f\r\xA0 a \xA0\t\n\v\f\r ";
+    EXPECT_EQ(GenICam::Trim(text), "\xA0 a \xA0");
+    EXPECT_EQ(GenICam::Trim(text, GenICam::TextEnds::Front), "\xA0 a \xA0\t\n\v\f\r ");
+    EXPECT_EQ(GenICam::Trim(text, GenICam::TextEnds::Back), " \t\n\v\f\r\xA0 a \xA0");
+    EXPECT_EQ(GenICam::Trim(" \r\n", GenICam::TextEnds::Back), "");
+}
+
 TEST(String, EnvironmentVariablesAreReplacedOnce) {
     const ScopedEnv set("KOVRA_TEST_SET", "$(KOVRA_TEST_SET)!");
     const ScopedEnv unset("KOVRA_TEST_UNSET", std::nullopt);

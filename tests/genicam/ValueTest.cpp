@@ -119,6 +119,22 @@ TEST(FloatNode, ChecksItsRangeAndRoundsIntoAnIntegerSource) {
     EXPECT_THROW(exposure.SetValue(1e30, false), OutOfRangeException);
 }
 
+TEST(IntegerNode, TakesTheValueOfAFloatRoundedToTheNearest) {
+    const Nodes nodes(R"(
+        <Integer Name="N"><pValue>F</pValue></Integer>
+        <Float Name="F"><Value>2.6</Value><Min>-1.5</Min><Max>10.2</Max></Float>)");
+    IInteger& value = nodes.Integer("N");
+    EXPECT_EQ(value(), 3);
+    EXPECT_EQ(value.GetMin(), -1);
+    EXPECT_EQ(value.GetMax(), 10);
+    value = 7;
+    EXPECT_EQ(nodes.As<IFloat>("F")(), 7.0);
+    EXPECT_THROW(value = 11, OutOfRangeException);
+
+    nodes.As<IFloat>("F").SetValue(1e30, false);
+    EXPECT_THROWS_WITH(value(), OutOfRangeException, "'F' cannot store 1e+30 in an integer");
+}
+
 TEST(ValueNode, TextGoesInAndComesOut) {
     const struct {
         std::string kind, body;

@@ -1,4 +1,7 @@
-#include <unistd.h>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 #include <gmock/gmock.h>
 
@@ -189,6 +192,43 @@ TEST(ContainerFile, HeadersThatAreListedAgainAndAgainCannotStallALoad) {
     EXPECT_THROWS_WITH(LoadBytes(Patched(bytes, sizes)), RuntimeException, "(Invalid file contents)");
 }
 
+/// The bytes that this process has read from files so far.
+uint64_t BytesReadSoFar() {
+    std::ifstream io("/proc/self/io");
+    std::string name;
+    uint64_t count = 0;
+    while (io >> name >> count && name != "rchar:") {
+    }
+    return count;
+}
+
+TEST(ContainerFile, ALargeFileIsCheckedAgainstItsHeaderBeforeItIsRead) {
+    constexpr uint64_t kGiB = uint64_t{1} << 30;
+    const std::string sound = MakeContainer();
+    const struct {
+        const char* name;
+        std::string start;
+        uint64_t size;
+    } files[] = {
+        {"no container", "", 3 * kGiB},
+        {"a descriptor beyond the end", Patched(sound, {{48, 4, 2 * kGiB}}), kGiB},
+        {"data beyond the end", Patched(sound, {{32, 8, 2 * kGiB}}), kGiB},
+        {"data before the start", Patched(sound, {{40, 8, UINT64_MAX}}), kGiB},
+        {"data whose end passes 2^64", Patched(sound, {{32, 8, UINT64_MAX}}), kGiB},
+    };
+    const TempDir folder;
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        const std::filesystem::path path = folder.Write("large", file.start);
+        // Sparse, so it costs no disk space.
+        std::filesystem::resize_file(path, file.size);
+        CKovraDataContainer container;
+        const uint64_t before = BytesReadSoFar();
+        EXPECT_THROWS_WITH(container.Load(path.c_str()), RuntimeException, "(Invalid file contents)");
+        EXPECT_LT(BytesReadSoFar() - before, uint64_t{1} << 20);
+    }
+}
+
 TEST(ContainerFile, FileCutAtAnyLengthLeavesTheContainerAsItWas) {
     const std::string whole = MakeContainer({kMetadata, {.parts = {"one", "two"}}});
     const TempDir folder;
@@ -238,14 +278,14 @@ TEST(ContainerFile, FileWithoutPermissionsIsNeitherLoadedNorReplaced) {
         std::filesystem::permissions(file, perms::none);
         CKovraDataContainer container = LoadBytes(MakeContainer());
 
-        // Root may open anything.
-        const uid_t user = geteuid();
-        if (user == 0 && seteuid(65534) != 0) {
-            GTEST_SKIP() << "cannot become an ordinary user";
+        {
+            const OrdinaryUser user;
+            if (!user) {
+                GTEST_SKIP() << "cannot become an ordinary user";
+            }
+            EXPECT_THROWS_WITH(container.Load(file.c_str()), RuntimeException, "(Permission denied)");
+            EXPECT_THROWS_WITH(container.Save(file.c_str()), RuntimeException, "(Permission denied)");
         }
-        EXPECT_THROWS_WITH(container.Load(file.c_str()), RuntimeException, "(Permission denied)");
-        EXPECT_THROWS_WITH(container.Save(file.c_str()), RuntimeException, "(Permission denied)");
-        ASSERT_EQ(seteuid(user), 0);
         EXPECT_EQ(SavedBytes(container), MakeContainer());
     });
 }

@@ -84,6 +84,8 @@ std::vector<std::string> Documents(const TempDir& folder) {
     return {
         GenerateDescription(200),
         document("", "v</String>"),
+        "<RegisterDescription><String Name=S/></RegisterDescription>",
+        document("", "a&x;b"),
         document("<?xml version='1.0' encoding='Shift_JIS'?>", "\x81\xff"),
         document("<?xml version='1.0' encoding='x-unknown'?>", "v"),
         document("<!DOCTYPE RegisterDescription SYSTEM '" + outside + "'>", "&x;"),
@@ -93,24 +95,28 @@ std::vector<std::string> Documents(const TempDir& folder) {
     };
 }
 
-/// Each thread reads every document with both readers, while the client's settings are in force on it; and without
-/// them, standard error hears nothing.
+/// Each thread reads every document with both readers, while the client's settings are in force on it, and gets what
+/// one reading alone gets, its own first fault included; and without them, standard error hears nothing.
 TEST(XmlParserState, ReadingLeavesTheClientsOwnUseOfTheParserAloneOnEveryThread) {
     const TempDir folder;
     const std::vector<std::string> documents = Documents(folder);
     testing::internal::CaptureStderr();
+    std::vector<std::pair<std::string, std::string>> alone;
     for (const std::string& document : documents) {
-        LoaderReads(document);
-        XmlNodeReads(document);
+        alone.emplace_back(LoaderReads(document), XmlNodeReads(document));
+        EXPECT_EQ(alone.back().first.find("LEAKED"), std::string::npos) << document;
+        EXPECT_EQ(alone.back().second.find("LEAKED"), std::string::npos) << document;
     }
     std::vector<std::future<void>> threads;
     for (int thread = 0; thread < 8; ++thread) {
-        threads.push_back(std::async(std::launch::async, [&] {
+        threads.push_back(std::async(std::launch::async, [&, thread] {
             const ClientsLibxml2 client;
             for (int round = 0; round < 5; ++round) {
-                for (const std::string& document : documents) {
-                    EXPECT_EQ(LoaderReads(document).find("LEAKED"), std::string::npos) << document;
-                    EXPECT_EQ(XmlNodeReads(document).find("LEAKED"), std::string::npos) << document;
+                // Each thread in its own order, so that different faults meet.
+                for (size_t at = 0; at < documents.size(); ++at) {
+                    const size_t which = (at + static_cast<size_t>(thread)) % documents.size();
+                    EXPECT_EQ(LoaderReads(documents[which]), alone[which].first) << documents[which];
+                    EXPECT_EQ(XmlNodeReads(documents[which]), alone[which].second) << documents[which];
                 }
             }
             EXPECT_EQ(client.reports, 0);

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <fstream>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -14,11 +15,13 @@ const char* NameOf(NotAFileKind kind) {
         case NotAFileKind::Pipe: return "a pipe";
         case NotAFileKind::Folder: return "a folder";
         case NotAFileKind::LinkLoop: return "a link to itself";
+        case NotAFileKind::OverTheCap: return "over the cap";
+        case NotAFileKind::Endless: return "endless and of size 0";
     }
     return "?";
 }
 
-NotAFile::NotAFile(NotAFileKind kind, std::filesystem::path path) : m_path(std::move(path)) {
+NotAFile::NotAFile(NotAFileKind kind, std::filesystem::path path, uint64_t cap) : m_path(std::move(path)) {
     switch (kind) {
         case NotAFileKind::Pipe:
             if (mkfifo(m_path.c_str(), 0600) != 0) {
@@ -28,6 +31,13 @@ NotAFile::NotAFile(NotAFileKind kind, std::filesystem::path path) : m_path(std::
             break;
         case NotAFileKind::Folder: std::filesystem::create_directory(m_path); break;
         case NotAFileKind::LinkLoop: std::filesystem::create_symlink(m_path.filename(), m_path); break;
+        case NotAFileKind::OverTheCap:
+            // Sparse, so it costs no disk space.
+            std::ofstream(m_path).put('<');
+            std::filesystem::resize_file(m_path, cap + 1);
+            break;
+        // Reading it goes through the whole address space of the reader, eight bytes for each page.
+        case NotAFileKind::Endless: std::filesystem::create_symlink("/proc/self/pagemap", m_path); break;
     }
 }
 

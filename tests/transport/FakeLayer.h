@@ -37,6 +37,9 @@ struct LayerScript {
 
     /// Hears of each call before it takes effect, and may throw or block.
     std::function<void(const std::string& call)> onCall = [](const std::string&) {};
+
+    /// The same for "GetTlInfo", "AddRef" and "Release", which the factory makes for its own bookkeeping.
+    std::function<void(const std::string& call)> onBookkeeping = [](const std::string&) {};
 };
 
 /// Lacks ITransportLayerPrivate.
@@ -45,7 +48,10 @@ public:
     explicit UncountedLayer(LayerScript script) : m_script(std::move(script)) {}
     ~UncountedLayer() override = default;
 
-    CTlInfo GetTlInfo() const override { return m_script.info; }
+    CTlInfo GetTlInfo() const override {
+        m_script.onBookkeeping("GetTlInfo");
+        return m_script.info;
+    }
 
     int EnumerateDevices(DeviceInfoList& list, const DeviceInfoList& filter, bool addToList) override {
         m_script.onCall("EnumerateDevices");
@@ -112,8 +118,14 @@ class FakeLayer final : public UncountedLayer, public ITransportLayerPrivate {
 public:
     using UncountedLayer::UncountedLayer;
 
-    void AddRef() override { ++m_references; }
-    uint32_t Release() override { return --m_references; }
+    void AddRef() override {
+        m_script.onBookkeeping("AddRef");
+        ++m_references;
+    }
+    uint32_t Release() override {
+        m_script.onBookkeeping("Release");
+        return --m_references;
+    }
 
     void SetProperty(int id, const void* data, size_t size) override {
         const bool expected = id == 0x32F1A5 && size == 1 && *static_cast<const uint8_t*>(data) == 1;

@@ -71,7 +71,8 @@ ITransportLayer* ScriptedPlugIn::Create(const CTlInfo& info) {
                 Record(script.info.GetDeviceClass(), call);
                 script.onCall(call);
             };
-            return new FakeLayer({script.info, script.devices, onCall});
+            return new FakeLayer({script.info, script.devices, onCall,
+                                  [&script](const std::string& call) { script.onBookkeeping(call); }});
         }
     }
     return nullptr;

@@ -1,5 +1,8 @@
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -93,6 +96,58 @@ TEST_F(PlugInLoading, TheFolderIsSearchedUntilAPlugInIsLoaded) {
     EXPECT_THAT(OfferedClasses(), ElementsAre("Late", "Standalone"));
 }
 
+TEST_F(PlugInLoading, AFolderThatCannotBeListedOffersNothingAndIsLogged) {
+    using std::filesystem::perms;
+    const std::filesystem::path path = folder.PathOf("A").parent_path();
+    const perms searchable = perms::owner_all | perms::group_exec | perms::others_exec;
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        const char* why;
+    } cases[] = {
+        {"missing", [&] { std::filesystem::remove(path); }, "No such file or directory"},
+        {"a file",
+         [&] {
+             std::filesystem::remove(path);
+             std::ofstream(path) << "no folder";
+         },
+         "Not a directory"},
+        {"a link loop",
+         [&] {
+             std::filesystem::remove(path);
+             std::filesystem::create_symlink(path, path);
+         },
+         "Too many levels of symbolic links"},
+        {"unreadable",
+         [&] {
+             folder.Install("StandalonePlugIn", "A");
+             std::filesystem::permissions(path, searchable);
+         },
+         "Permission denied"},
+    };
+    std::filesystem::permissions(path.parent_path(), searchable);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunInChildProcess([&] {
+            c.make();
+            {
+                const OrdinaryUser user;
+                if (!user) {
+                    GTEST_SKIP() << "cannot become an ordinary user";
+                }
+                const KovraAutoInitTerm kovra;
+                EXPECT_THAT(OfferedClasses(), IsEmpty());
+            }
+            // Read as root, whose file it is.
+            EXPECT_THAT(log.Text(), HasSubstr("The folder '" + path.string() +
+                                              "/' of the TL libs cannot be listed: " + c.why + "."));
+        });
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directory(path);
+    }
+    std::filesystem::permissions(path.parent_path(), perms::owner_all);
+}
+
 TEST_F(PlugInLoading, BrokenPlugInsAreLoggedAndDoNotHideTheOthers) {
     const std::string noLibrary = folder.PathOf("A");
     std::ofstream(noLibrary) << "no library";
@@ -165,92 +220,173 @@ TEST_F(PlugInLoading, APlugInThatCallsTheFactoryWhileListingIsToldSo) {
     plugIn.behaviour.list = list;
 }
 
-TEST_F(PlugInLoading, APlugInThatCallsTheFactoryWhileItsLayerIsMadeOrEndedIsToldSoUnlessItHandlesAnotherLayer) {
+TEST_F(PlugInLoading, APlugInThatCallsTheFactoryUnderItsLockIsToldSoAndNoneStopsTheLibraryFromInside) {
     ScriptedPlugIn plugIn(folder, "A");
     LayerScript& script = plugIn.AddLayer("Nested", {"1"});
     plugIn.AddLayer("Other", {"2"});
+    const auto list = plugIn.behaviour.list;
     const auto create = plugIn.behaviour.create;
     const auto destroy = plugIn.behaviour.destroy;
-    // Whether each of kFactoryCalls is refused.
+    CTlFactory* factory = nullptr;
+    // The layer "Nested" while it lives, which the plug-in may try to release from inside its own calls.
+    ITransportLayer* self = nullptr;
+
+    // What the plug-in asks of the factory, beside kFactoryCalls. The last two neither stop the library nor keep it
+    // from stopping later.
+    const std::function<void()> ownCalls[] = {
+        [&] { factory->ReleaseTl(self); },
+        [] {
+            { const KovraAutoInitTerm ownStart; }
+            CTlFactory::GetInstance();
+            GENICAM_THROW(LogicalErrorException, "stayed started");
+        },
+        [] {
+            KovraTerminate();
+            CTlFactory::GetInstance();
+            GENICAM_THROW(LogicalErrorException, "stayed started");
+        },
+    };
+    std::vector<const std::function<void()>*> calls;
+    for (const auto& call : kFactoryCalls) {
+        calls.push_back(&call);
+    }
+    for (const auto& call : ownCalls) {
+        calls.push_back(&call);
+    }
+
+    // Each entry point of the plug-in, with the call of the factory that reaches it, and whether each of the calls
+    // above is refused: EnumerateTls, EnumerateDevices, its own layer, CreateFirstDevice, the other layer, ReleaseTl
+    // of its own layer, a start and stop of its own, and KovraTerminate; the last two are never refused.
+    const auto makeAndEnd = [&] { factory->ReleaseTl(factory->CreateTl("Nested")); };
+    const auto useDevices = [&] {
+        const ITransportLayer* layer = factory->CreateTl("Nested");
+        IKovraDevice* device = factory->CreateDevice(DeviceInfo("Nested", "1"));
+        factory->IsDeviceAccessible(DeviceInfo("Nested", "1"), {}, nullptr);
+        factory->DestroyDevice(device);
+        factory->ReleaseTl(layer);
+    };
+    const bool x = true;
+    const bool o = false;
     const struct {
         const char* doing;
         std::string asked;
+        std::function<void()> reach;
         std::vector<bool> refused;
     } places[] = {
-        {"creating", "Create", {false, true, true, true, false}},
-        {"setting a property of", "PassesFilter", {true, true, true, true, true}},
-        {"destroying", "Destroy", {false, true, true, true, true}},
+        // Under the lock. Making a layer may make another, and ending one may release others.
+        {"listing its transport layers", "list", makeAndEnd, {x, x, x, x, x, o, o, o}},
+        {"creating a transport layer", "Create", makeAndEnd, {o, x, x, x, o, o, o, o}},
+        {"describing a transport layer", "GetTlInfo", makeAndEnd, {x, x, x, x, x, x, o, o}},
+        {"referencing a transport layer", "AddRef", makeAndEnd, {x, x, x, x, x, x, o, o}},
+        {"setting a property of a transport layer", "PassesFilter", makeAndEnd, {x, x, x, x, x, x, o, o}},
+        {"releasing a transport layer", "Release", makeAndEnd, {x, x, x, x, x, x, o, o}},
+        {"destroying a transport layer", "Destroy", makeAndEnd, {o, x, x, x, x, o, o, o}},
+        // Without the lock, last because they keep the layer alive until termination.
+        {"creating a device", "CreateDevice", useDevices, {o, o, o, o, o, o, o, o}},
+        {"testing whether a device is accessible", "IsDeviceAccessible Cam/1", useDevices, {o, o, o, o, o, o, o, o}},
+        {"destroying a device", "DestroyDevice", useDevices, {o, o, o, o, o, o, o, o}},
+        {"enumerating devices",
+         "EnumerateDevices",
+         [&] { factory->EnumerateDevices(*std::make_unique<DeviceInfoList>()); },
+         {o, o, o, o, o, o, o, o}},
     };
 
     const std::function<void()>* call = nullptr;
     std::string asked;
     std::string told;
     int depth = 0;
-    // Answers the first call of each round. Without a refusal the factory could come round to the plug-in again, for
-    // ever.
+    // Answers the first call of each round. Without a refusal the factory would come round to the plug-in again, for
+    // ever; here it comes round without a call.
     const auto callFactory = [&](const std::string& here) {
-        if (call == nullptr || here != asked || !told.empty()) {
-            return;
-        }
-        if (depth > 0) {
-            told = "came round again";
+        if (call == nullptr || here != asked || !told.empty() || depth > 0) {
             return;
         }
         ++depth;
         try {
             (*call)();
-            told = told.empty() ? "no exception" : told;
+            told = "no exception";
         } catch (const GenericException& exception) {
-            told = told.empty() ? exception.GetDescription() : told;
+            told = exception.GetDescription();
         }
         --depth;
     };
+    plugIn.behaviour.list = [&](TlInfoList& layers) {
+        list(layers);
+        callFactory("list");
+    };
     plugIn.behaviour.create = [&](const CTlInfo& info) {
+        ITransportLayer* layer = create(info);
         if (info.GetDeviceClass() == "Nested") {
+            self = layer;
             callFactory("Create");
         }
-        return create(info);
+        return layer;
     };
     plugIn.behaviour.destroy = [&](ITransportLayer* layer) {
-        if (layer->GetTlInfo().GetDeviceClass() == "Nested") {
+        if (layer == self) {
+            self = nullptr;
             callFactory("Destroy");
         }
         destroy(layer);
     };
-    script.onCall = [&](const std::string& layerCall) { callFactory(layerCall); };
+    script.onCall = callFactory;
+    script.onBookkeeping = callFactory;
 
-    const KovraAutoInitTerm kovra;
-    CTlFactory& factory = CTlFactory::GetInstance();
-    const std::string refusal = "TL lib '" + folder.PathOf("A").string() + "' called the TL factory while ";
+    std::optional<KovraAutoInitTerm> kovra(std::in_place);
+    factory = &CTlFactory::GetInstance();
+    const std::string path = folder.PathOf("A").string();
     for (const auto& place : places) {
-        for (const auto& factoryCall : kFactoryCalls) {
-            const auto index = &factoryCall - kFactoryCalls;
-            SCOPED_TRACE(std::string(place.doing) + " a layer, call " + std::to_string(index));
-            call = &factoryCall;
+        for (size_t index = 0; index < calls.size(); ++index) {
+            SCOPED_TRACE(std::string("while ") + place.doing + ", call " + std::to_string(index));
+            call = calls[index];
             asked = place.asked;
             told.clear();
             try {
-                factory.ReleaseTl(factory.CreateTl("Nested"));
+                place.reach();
             } catch (const GenericException& exception) {
                 ADD_FAILURE() << exception.GetDescription();
             }
             call = nullptr;
-            EXPECT_EQ(told, place.refused[index] ? refusal + place.doing + " a transport layer." : "no exception");
+            const bool staysStarted = index >= calls.size() - 2;
+            const std::string expected = place.refused[index]
+                                             ? "TL lib '" + path + "' called the TL factory while " + place.doing + "."
+                                         : staysStarted ? "stayed started"
+                                                        : "no exception";
+            EXPECT_EQ(told, expected);
+            if (index == calls.size() - 1) {
+                EXPECT_THAT(log.Text(), HasSubstr("KovraTerminate() was called from inside TL lib '" + path +
+                                                  "' while " + place.doing + ", and the library stays started."));
+            }
         }
     }
     EXPECT_THAT(OfferedClasses(), ElementsAre("Nested", "Other"));
+    kovra.reset();
+    EXPECT_THROW(CTlFactory::GetInstance(), GenericException) << "the plug-in's own starts kept the library started";
 }
 
-TEST_F(PlugInLoading, AForeignExceptionReachesTheCallerOnceAndHidesNothing) {
+TEST_F(PlugInLoading, AForeignExceptionReachesTheCallerOnceAsAGenICamOneAndHidesNothing) {
     const ScopedEnv ownException("KOVRA_TEST_OWN_EXCEPTION", "1");
     const auto throwing = folder.Install("ThrowingPlugIn", "A");
     folder.Install("StandalonePlugIn", "B");
 
     KovraInitialize();
-    EXPECT_THAT(OfferedClasses, ThrowsMessage<std::exception>(StrEq("the plug-in's own exception")));
+    EXPECT_THROWS_WITH(OfferedClasses(), RuntimeException, "the plug-in's own exception");
     EXPECT_THAT(OfferedClasses(), ElementsAre("Standalone"));
     KovraTerminate();
     EXPECT_FALSE(IsLoaded(throwing));
+}
+
+TEST_F(PlugInLoading, APlugInThatStartsTheLibraryWhileItIsLoadedDoesNotKeepItStarted) {
+    const ScopedEnv startWhileLoaded("KOVRA_TEST_START_WHILE_LOADED", "1");
+    const auto path = folder.Install("StandalonePlugIn", "A");
+    {
+        const KovraAutoInitTerm kovra;
+        EXPECT_THAT(OfferedClasses(), ElementsAre("Standalone"));
+    }
+    EXPECT_FALSE(IsLoaded(path));
+    EXPECT_THROW(CTlFactory::GetInstance(), GenericException);
+    EXPECT_THAT(log.Text(), HasSubstr("KovraInitialize() was called from inside TL lib '" + path.string() +
+                                      "' while loading it, and changes nothing."));
 }
 
 TEST_F(PlugInLoading, TheLastTerminationUnloadsAPlugInThatWasUsed) {
@@ -268,21 +404,21 @@ TEST_F(PlugInLoading, TheLastTerminationUnloadsAPlugInThatWasUsed) {
     EXPECT_FALSE(IsLoaded(path));
 }
 
-TEST_F(PlugInLoading, APlugInOutlivesItsExceptionThatStopsTheLibrary) {
+TEST_F(PlugInLoading, APlugInsForeignExceptionOutlivesThePlugInAsAGenICamOne) {
     const auto path = folder.Install("StandalonePlugIn", "A");
     const auto program = [] {
         const KovraAutoInitTerm kovra;
         CTlFactory::GetInstance().CreateDevice(DeviceInfo("Standalone", "77"), {"throw"});
     };
-    EXPECT_THAT(program, ThrowsMessage<std::exception>(StrEq("the plug-in's own exception")));
+    EXPECT_THROWS_WITH(program(), RuntimeException, "the plug-in's own exception");
 
     KovraInitialize();
     try {
         program();
         ADD_FAILURE() << "no exception";
-    } catch (const std::exception& exception) {
+    } catch (const GenericException& exception) {
         KovraTerminate();
-        EXPECT_STREQ(exception.what(), "the plug-in's own exception");
+        EXPECT_STREQ(exception.GetDescription(), "the plug-in's own exception");
     }
 
     KovraInitialize();

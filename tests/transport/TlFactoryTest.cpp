@@ -1,5 +1,8 @@
 #include <future>
+#include <new>
 #include <optional>
+#include <stdexcept>
+#include <utility>
 
 #include <gmock/gmock.h>
 
@@ -71,6 +74,104 @@ TEST_F(TlFactory, ALayerThatFailsToEnumerateIsLoggedAndPassedOver) {
     }
 }
 
+TEST_F(TlFactory, OnlyGenICamExceptionsLeaveItWhateverAPlugInThrows) {
+    const struct {
+        const char* kind;
+        std::function<void()> raise;
+        // What a request that only the failing layer could serve gets when the layer throws while it enumerates.
+        const char* told;
+    } exceptions[] = {
+        {"an int", [] { throw 42; }, kNoDevice},
+        {"a standard exception", [] { throw std::runtime_error("the driver is missing"); }, "the driver is missing"},
+        {"std::bad_alloc", [] { throw std::bad_alloc(); }, "Out of memory!"},
+    };
+    // Where the USB plug-in throws: its three exports and every call of its layer.
+    const std::string places[] = {"list",
+                                  "Create",
+                                  "Destroy",
+                                  "GetTlInfo",
+                                  "AddRef",
+                                  "Release",
+                                  "PassesFilter",
+                                  "EnumerateDevices",
+                                  "CreateDevice",
+                                  "CreateFirstDevice",
+                                  "CreateDeviceByName",
+                                  "DestroyDevice",
+                                  "IsDeviceAccessible Cam/2"};
+    const auto usbOnly = CDeviceInfo().SetSerialNumber("2");
+    IKovraDevice* made = nullptr;
+    IKovraDevice* old = nullptr;
+    const std::function<void()> requests[] = {
+        [&] {
+            TlInfoList layers;
+            factory.EnumerateTls(layers);
+        },
+        [&] { factory.EnumerateDevices(devices); },
+        [&] { factory.ReleaseTl(factory.CreateTl("DravekUsb")); },
+        [&] { made = factory.CreateFirstDevice(usbOnly); },
+        [&] { made = factory.CreateDevice(DeviceInfo("DravekUsb", "2")); },
+        [&] { made = factory.CreateDevice("Cam/2"); },
+        [&] {
+            factory.DestroyDevice(old);
+            old = nullptr;
+        },
+        [&] { factory.IsDeviceAccessible(usbOnly, {}, nullptr); },
+    };
+    const auto list = usbPlugIn.behaviour.list;
+    const auto create = usbPlugIn.behaviour.create;
+    const auto destroy = usbPlugIn.behaviour.destroy;
+    for (const auto& exception : exceptions) {
+        for (const std::string& place : places) {
+            for (const auto& request : requests) {
+                SCOPED_TRACE(std::string(exception.kind) + " from " + place + ", request " +
+                             std::to_string(&request - requests));
+                old = factory.CreateDevice(DeviceInfo("DravekUsb", "1"));
+                const auto raiseAt = [&](const std::string& call) {
+                    if (call == place) {
+                        exception.raise();
+                    }
+                };
+                usb.onCall = raiseAt;
+                usb.onBookkeeping = raiseAt;
+                usbPlugIn.behaviour.list = [&](TlInfoList& layers) {
+                    list(layers);
+                    raiseAt("list");
+                };
+                usbPlugIn.behaviour.create = [&](const CTlInfo& info) {
+                    raiseAt("Create");
+                    return create(info);
+                };
+                usbPlugIn.behaviour.destroy = [&](ITransportLayer* layer) {
+                    destroy(layer);
+                    raiseAt("Destroy");
+                };
+                try {
+                    request();
+                } catch (const GenericException&) {
+                    // Allowed: it is the one kind that the caller needs to catch.
+                } catch (...) {
+                    ADD_FAILURE() << "an exception that is no GenICam exception";
+                }
+                usb.onCall = usb.onBookkeeping = [](const std::string&) {};
+                usbPlugIn.behaviour.list = list;
+                usbPlugIn.behaviour.create = create;
+                usbPlugIn.behaviour.destroy = destroy;
+                for (IKovraDevice* device : {std::exchange(made, nullptr), std::exchange(old, nullptr)}) {
+                    factory.DestroyDevice(device);
+                }
+            }
+        }
+        usb.onCall = [&](const std::string& call) {
+            if (call == "EnumerateDevices") {
+                exception.raise();
+            }
+        };
+        EXPECT_THROWS_WITH(factory.CreateFirstDevice(usbOnly), GenericException, exception.told) << exception.kind;
+        usb.onCall = [](const std::string&) {};
+    }
+}
+
 TEST_F(TlFactory, ALayerThatCannotBeMadeHidesNoOther) {
     usbPlugIn.behaviour.create = [](const CTlInfo&) { return nullptr; };
     EXPECT_EQ(factory.EnumerateDevices(devices), 2);
@@ -80,6 +181,20 @@ TEST_F(TlFactory, ALayerThatCannotBeMadeHidesNoOther) {
     usbPlugIn.behaviour.create = [](const CTlInfo&) -> ITransportLayer* { GENICAM_THROW(AccessException, "denied"); };
     EXPECT_THROWS_WITH(factory.EnumerateDevices(devices), AccessException, "denied");
     EXPECT_THAT(SerialNumbers(devices), ElementsAre("3", "1"));
+}
+
+TEST_F(TlFactory, ALiveLayerThatNoLongerDescribesItselfHidesNoOtherAndStillServes) {
+    EXPECT_EQ(factory.EnumerateDevices(devices), 4);
+    usb.onBookkeeping = [](const std::string& call) {
+        if (call == "GetTlInfo") {
+            GENICAM_THROW(AccessException, "gone");
+        }
+    };
+    EXPECT_EQ(factory.EnumerateDevices(devices), 4);
+    EXPECT_EQ(Dispose(factory.CreateDevice(DeviceInfo("Net", "1"))), "Net 1");
+    EXPECT_EQ(Dispose(factory.CreateDevice(DeviceInfo("DravekUsb", "2"))), "DravekUsb 2");
+    // The fake plug-in asks the layer for its class when it destroys it.
+    usb.onBookkeeping = [](const std::string&) {};
 }
 
 TEST_F(TlFactory, ALoadedPlugInThatFailsToListItsLayersHidesNoOther) {
