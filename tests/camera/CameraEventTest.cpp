@@ -1,3 +1,5 @@
+#include <cstdio>
+
 #include "camera/Rig.h"
 
 namespace Kovra::Test {
@@ -104,6 +106,30 @@ TEST_F(CameraEvents, HandlersAreHookedPerNodeAndOnlyWhileTheDeviceIsOpen) {
     Write("EventValue", 5);
     Write("OtherValue", 6);
     EXPECT_THAT(cameraEvents.heard, ElementsAre("+OtherValue8", "7=2", "8=3", "-EventValue7", "8=6"));
+}
+
+TEST_F(CameraEvents, AFailingHandlerIsLoggedWithItsNumberAndTheNextEventStillReachesIt) {
+    const CCameraEventHandler& handler = cameraEvents;
+    char number[32];
+    std::snprintf(number, sizeof number, "%zx", reinterpret_cast<uintptr_t>(&handler));
+    const struct {
+        Fault fault;
+        std::string line;
+    } cases[] = {
+        {Fault::GenICam, "Exception caught while notifying event OnCameraEvent handler " + std::string(number) +
+                             ", rethrow=0, msg=scripted"},
+        {Fault::Unknown, "Unknown exception caught while notifying event OnCameraEvent handler " + std::string(number) +
+                             ", rethrow=0\n"},
+    };
+    camera.Open();
+    int64_t value = 0;
+    for (const auto& row : cases) {
+        script.Fail("OnCameraEvent", row.fault);
+        Write("EventValue", ++value);
+        EXPECT_THAT(TakeLog(), HasSubstr(row.line));
+    }
+    Write("EventValue", ++value);
+    EXPECT_THAT(cameraEvents.heard, ElementsAre("7=1", "7=2", "7=3"));
 }
 
 TEST_F(CameraEvents, AMissingNodeFailsOnlyARegistrationThatRequiresIt) {

@@ -80,6 +80,32 @@ TEST_F(Queries, TheDeviceClassIsDeterminedOncePerAttachment) {
     }
 }
 
+// Another thread may let go of the device at any moment, and its description with it.
+TEST_F(Queries, TheTransportLayerTypeIsReadUnderTheCameraLock) {
+    struct DescribedCamera : CInstantCamera {
+        explicit DescribedCamera(CallScript& calls) : script(calls) {}
+        const CDeviceInfo& GetDeviceInfo() const override {
+            script.Note("GetDeviceInfo");
+            return CInstantCamera::GetDeviceInfo();
+        }
+        CallScript& script;
+    } described(script);
+    device.info.SetDeviceClass("DravekGTC/x").SetTLType("CXP");
+    described.Attach(&device, Cleanup_None);
+    described.GetExtensionInterface().SetExternalLock(&lock);
+    script.Take();
+
+    EXPECT_TRUE(described.IsCxp());
+    int heldAtRead = 0;
+    for (const std::string& call : script.Calls()) {
+        if (call == "GetDeviceInfo") {
+            break;
+        }
+        heldAtRead += call == "lock.Lock" ? 1 : call == "lock.Unlock" ? -1 : 0;
+    }
+    EXPECT_EQ(heldAtRead, 1);
+}
+
 TEST_F(Queries, TheSfncVersionIsReadOncePerAttachmentAndWholeOrNotAtAll) {
     const std::string majorAndMinor = R"(<Integer Name="DeviceSFNCVersionMajor"><Value>2</Value></Integer>
                                          <Integer Name="DeviceSFNCVersionMinor"><Value>5</Value></Integer>)";
