@@ -204,9 +204,9 @@ private:
             (handler->*operation)(camera, arguments...);
         } catch (...) {
             const bool rethrow = onFailure == OnHandlerFailure::Rethrow;
-            CAMERA_LOG_CAUGHT_UNNAMED("while notifying event %s%s handler %p, rethrow=%d, msg=%s",
-                                      "while notifying event %s%s handler %p, rethrow=%d", Kind::kEventPrefix, event,
-                                      static_cast<const void*>(handler), rethrow);
+            CAMERA_LOG_CAUGHT_UNNAMED("while notifying event %s%s handler %s%zx, rethrow=%d, msg=%s",
+                                      "while notifying event %s%s handler %s%zx, rethrow=%d", Kind::kEventPrefix, event,
+                                      Kind::kHandlerPrefix, reinterpret_cast<uintptr_t>(handler), rethrow);
             if (rethrow) {
                 throw;
             }

@@ -26,6 +26,7 @@ struct HandlerKind<CConfigurationEventHandler> {
     using Handler = CConfigurationEventHandler;
 
     static constexpr char kEventPrefix[] = "CConfigurationEventHandler::";
+    static constexpr char kHandlerPrefix[] = "0x";
     static constexpr char kClearing[] = "Clearing configuration event handler registry.";
     static constexpr char kDeregisteredName[] = "OnConfigurationDeregistered";
     static constexpr char kDestroyName[] = "DestroyConfiguration";
@@ -50,6 +51,7 @@ struct HandlerKind<CImageEventHandler> {
     using Handler = CImageEventHandler;
 
     static constexpr char kEventPrefix[] = "CImageEventHandler::";
+    static constexpr char kHandlerPrefix[] = "0x";
     static constexpr char kClearing[] = "Clearing image event handler registry.";
     static constexpr char kDeregisteredName[] = "OnImageEventHandlerDeregistered";
     static constexpr char kDestroyName[] = "DestroyImageEventHandler";
@@ -73,8 +75,9 @@ struct HandlerKind<CCameraEventHandler> {
     using MetaData = CCameraEventMetaData;
     using Handler = CCameraEventHandler;
 
-    // Its log lines name the event alone.
+    // Its log lines name the event alone, and the handler by its bare number.
     static constexpr char kEventPrefix[] = "";
+    static constexpr char kHandlerPrefix[] = "";
     static constexpr char kClearing[] = "Clearing camera event handler registry.";
     static constexpr char kDeregisteredName[] = "OnCameraEventHandlerDeregistered";
     static constexpr char kDestroyName[] = "DestroyCameraEventHandler";
