@@ -905,7 +905,9 @@ bool CInstantCamera::CInstantCameraImpl::IsCxp() {
     if (GetDeviceClass() != DeviceClass::GenTl) {
         return false;
     }
-    // Through the owner: a derived camera's description of its device is honoured.
+    // Through the owner: a derived camera's description of its device is honoured. Under the camera lock, which keeps
+    // the device, and its description with it, until the description has been read.
+    Locked lock(m_lock);
     return m_owner.GetDeviceInfo().GetTLType() == "CXP";
 }
 
