@@ -57,6 +57,22 @@ TEST_F(DeviceLife, DetachingStopsTheGrabAndLeavesTheDeviceOpenAndFree) {
     EXPECT_TRUE(camera.GrabCameraEvents.IsWritable());
 }
 
+TEST_F(DeviceLife, AGrabStartedWhileTheDeviceIsLetGoOfEndsBeforeItGoes) {
+    for (const char* call : {"device.DestroyEventAdapter", "device.DeregisterRemovalCallback"}) {
+        SCOPED_TRACE(call);
+        Rig rig;
+        rig.EnableCameraEvents();
+        rig.camera.Open();
+        rig.script.Once(call, [&] { rig.camera.StartGrabbing(); });
+
+        EXPECT_EQ(rig.camera.DetachDevice(), &rig.device);
+        EXPECT_EQ(rig.script.Count("OnGrabStopped"), rig.script.Count("OnGrabStarted"));
+        EXPECT_FALSE(rig.camera.IsGrabbing());
+        EXPECT_TRUE(rig.camera.GetGrabStopWaitObject().Wait(0));
+        EXPECT_EQ(rig.device.Leftovers(), "");
+    }
+}
+
 TEST_F(DeviceLife, AccessModesFollowTheSettingsAndTheSettingsAnOpenDevice) {
     const struct {
         bool events, monitor;
