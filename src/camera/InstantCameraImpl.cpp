@@ -385,6 +385,8 @@ IKovraDevice* CInstantCamera::CInstantCameraImpl::ReleaseDevice(Attachment began
     TearDownDevice();
     // The device reports no removal after its tear-down; one that it reported while it was going is told now.
     TellRemoval();
+    // The device, or a callback on a setting, may have started a grab again during the tear-down: none outlives it.
+    StopGrabbingForCertain();
     if (!m_device.IsStill(began)) {
         return nullptr;
     }
