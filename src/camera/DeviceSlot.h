@@ -46,7 +46,6 @@ public:
     /// Null while no device is attached.
     IKovraDevice* Get() const { return m_device; }
     IKovraDevice* operator->() const { return m_device; }
-    bool IsAttached() const { return m_device != nullptr; }
     bool IsOwned() const { return m_device != nullptr && m_isOwned; }
     /// Whether attaching \p next in its place means destroying the present device: a device that comes again is
     /// kept.
