@@ -28,8 +28,9 @@ namespace Kovra {
 /// - the handler set (CameraHandlerSet): the three registries and the telling of their events;
 /// - the grab session (GrabSession): the engines, the result objects, the present grab and its loops;
 /// - the software trigger (SoftwareTrigger) and the chunk parsing engine (CChunkParsingEngine).
-/// No part knows another, and none calls the camera. Where the camera itself calls one of its own public operations
-/// through m_owner, it does so because a derived camera's override must be honoured, and says so there.
+/// No part knows another but the grab session, which starts and stops the chunk parsing engine with each grab, and
+/// none calls the camera but through what the camera hands it. Where the camera itself calls one of its own public
+/// operations through m_owner, it does so because a derived camera's override must be honoured, and says so there.
 ///
 /// The camera's state is one value (State), changed only by SetState. Each operation checks it with one function of
 /// its own, and a handler that calls the camera meets the state as it stands: nothing that was true before handlers
