@@ -80,6 +80,16 @@ TEST_F(Queries, TheDeviceClassIsDeterminedOncePerAttachment) {
     }
 }
 
+// So a handler that holds a lock that comes after the camera lock, as a camera event's does, may ask.
+TEST_F(Queries, TheDeviceClassOnceLearntIsAnsweredWithoutTheCameraLock) {
+    camera.GetExtensionInterface().SetExternalLock(&lock);
+    EXPECT_FALSE(camera.IsUsb());
+    script.Take();
+    EXPECT_FALSE(camera.IsGigE());
+    EXPECT_FALSE(camera.IsCameraLink());
+    EXPECT_EQ(script.Take("lock."), "");
+}
+
 // Another thread may let go of the device at any moment, and its description with it.
 TEST_F(Queries, TheTransportLayerTypeIsReadUnderTheCameraLock) {
     struct DescribedCamera : CInstantCamera {
