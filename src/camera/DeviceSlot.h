@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -85,6 +86,8 @@ public:
 
     /// Learnt once for each device.
     DeviceClass GetDeviceClass() const;
+    /// What GetDeviceClass has learnt, or NotDetermined. Any thread may ask, without the camera lock.
+    DeviceClass GetKnownDeviceClass() const { return m_deviceClass; }
     /// \throws RuntimeException as CheckAttached, or if the device cannot tell.
     VersionInfo GetSfncVersion();
 
@@ -97,7 +100,7 @@ private:
     bool m_isRemovalTold = false;
     uint32_t m_openReasons = 0;
     RemovalWatch m_removal;
-    mutable DeviceClass m_deviceClass = DeviceClass::NotDetermined;
+    mutable std::atomic<DeviceClass> m_deviceClass = DeviceClass::NotDetermined;
     std::optional<VersionInfo> m_sfncVersion;
 };
 

@@ -899,8 +899,16 @@ void CInstantCamera::CInstantCameraImpl::ShutdownEventHandlers() {
 // Queries.
 
 auto CInstantCamera::CInstantCameraImpl::GetDeviceClass() -> DeviceClass {
+    if (const DeviceClass known = GetKnownDeviceClass(); known != DeviceClass::NotDetermined) {
+        return known;
+    }
     Locked lock(m_lock);
     return m_device.GetDeviceClass();
+}
+
+/// Unchecked: the slot keeps what it has learnt in an atomic, which any thread may read.
+KOVRA_NO_LOCK_RULES auto CInstantCamera::CInstantCameraImpl::GetKnownDeviceClass() const -> DeviceClass {
+    return m_device.GetKnownDeviceClass();
 }
 
 bool CInstantCamera::CInstantCameraImpl::IsCxp() {

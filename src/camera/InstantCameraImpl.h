@@ -208,6 +208,8 @@ private:
     bool IsLoopOfEarlierGrab() const KOVRA_REQUIRES(m_lock);
 
     GenApi::INodeMap& OrEmpty(GenApi::INodeMap* nodeMap);
+    /// Without the camera lock, so that a handler that holds a lock after it may ask.
+    DeviceClass GetKnownDeviceClass() const;
 
     CInstantCamera& m_owner;
     // Guards itself: its nodes take the map's lock, which is the camera lock unless the client has set its own.
