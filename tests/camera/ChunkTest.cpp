@@ -46,6 +46,18 @@ TEST_F(Chunks, WithoutNodeMapsOneInternalParserCompletesAllResults) {
     EXPECT_EQ(device.liveParsers, 0);
 }
 
+TEST_F(Chunks, AGrabKeepsTheChunkModeThatItsStartLogsWhateverChangesItMeanwhile) {
+    camera.ChunkNodeMapsEnable.SetValue(false);
+    // The client's buffer factory is the first to run once the start has read its settings.
+    script.Once("factory.AllocateBuffer",
+                [&] { CBooleanParameter(device.nodeMap.get(), "ChunkModeActive").SetValue(false); });
+    camera.StartGrabbing();
+    EXPECT_THAT(TakeLog(), HasSubstr("[chunks=1]"));
+    script.Take();
+    Grab();
+    EXPECT_EQ(script.Take("parser."), "parser.AttachBuffer parser.DetachBuffer");
+}
+
 TEST_F(Chunks, AreParsedOnlyInChunkModeAndForASoundImageThatHasSome) {
     for (const bool nodeMaps : {true, false}) {
         camera.ChunkNodeMapsEnable.SetValue(nodeMaps);
