@@ -63,14 +63,16 @@ void GrabSession::StartEngine(IKovraDevice& device, DeviceSlot::DeviceClass devi
                               EGrabStrategy strategy, bool useGrabLoopThread) {
     IStreamGrabber* const grabber = device.GetStreamGrabber(0);
     const GrabEngineSettings settings = ReadSettings(device, deviceClass, grabber, maxImages, strategy);
-    m_resultLimit = std::min(GetMaxNumGrabResults(), settings.bufferCount);
-    const bool chunkMode = GetBooleanValueOrDefault(device.GetNodeMap(), "ChunkModeActive", false);
+    m_started.resultLimit = std::min(GetMaxNumGrabResults(), settings.bufferCount);
+    m_started.chunkMode = GetBooleanValueOrDefault(device.GetNodeMap(), "ChunkModeActive", false);
+    m_started.chunkNodeMaps = m_nodes.ChunkNodeMapsEnable->GetValue();
+    m_started.cameraEvents = m_nodes.GrabCameraEvents->GetValue();
+    m_started.cacheMode = settings.cacheMode;
     CAMERA_LOG(Notice, &m_camera,
                "Start grabbing with [strategy=%d] [buffers=%zu], [queued=%zu], [results=%zu], [chunks=%d], "
                "[chunknm=%d], [events=%d], [priority=%d], [use_bt=%d], [emptyBuf=%d]",
-               strategy, settings.bufferCount, settings.queueLimit, m_resultLimit, chunkMode,
-               static_cast<bool>(m_nodes.ChunkNodeMapsEnable->GetValue()),
-               static_cast<bool>(m_nodes.GrabCameraEvents->GetValue()), settings.priority, useGrabLoopThread,
+               strategy, settings.bufferCount, settings.queueLimit, m_started.resultLimit, m_started.chunkMode,
+               m_started.chunkNodeMaps, m_started.cameraEvents, settings.priority, useGrabLoopThread,
                settings.clearBuffers);
 
     auto grab = std::make_shared<Grab>();
@@ -84,15 +86,14 @@ void GrabSession::StartEngine(IKovraDevice& device, DeviceSlot::DeviceClass devi
 }
 
 void GrabSession::StartCompanions(IKovraDevice& device) {
-    const bool chunkMode = GetBooleanValueOrDefault(device.GetNodeMap(), "ChunkModeActive", false);
-    if (m_nodes.GrabCameraEvents->GetValue() && IsNodeAvailable(device.GetNodeMap(), "EventSelector")) {
+    if (m_started.cameraEvents && IsNodeAvailable(device.GetNodeMap(), "EventSelector")) {
         m_eventEngine.Start(device.GetEventGrabber());
     }
     m_grab->BuildWaitSet(m_grabEngine.GetStopOrErrorEvent(), m_grabEngine.GetResultReadyEvent(),
                          m_eventEngine.GetWaitObject());
-    m_chunkEngine.Start(m_nodes.ChunkNodeMapsEnable->GetValue(), chunkMode);
-    m_results.Recreate({m_createResult}, GetBufferHandlingMode());
-    m_results->SetMaxSize(m_resultLimit);
+    m_chunkEngine.Start(m_started.chunkNodeMaps, m_started.chunkMode);
+    m_results.Recreate({m_createResult}, m_started.cacheMode);
+    m_results->SetMaxSize(m_started.resultLimit);
     m_results->Prefill();
     if (m_nodes.AcquisitionStartStopExecutionEnable->GetValue()) {
         StartAcquisition();

@@ -100,8 +100,15 @@ private:
     CInstantCameraQueuePort m_queuePort{m_grabEngine};
     CEventGrabEngine m_eventEngine;
     CReusableGrabResultDataProvider m_results{{}, CacheMode::BoundedFifo};
-    // How many result objects the present grab may hand out at once.
-    size_t m_resultLimit = 0;
+    // What the start of the present grab has read of the settings, so that all of the start follows one reading.
+    struct {
+        // How many result objects the grab may hand out at once.
+        size_t resultLimit = 0;
+        bool chunkMode = false;
+        bool chunkNodeMaps = false;
+        bool cameraEvents = false;
+        CacheMode cacheMode = CacheMode::BoundedFifo;
+    } m_started;
     std::shared_ptr<IBufferFactory> m_bufferFactory;
     intptr_t m_cameraContext = 0;
 
