@@ -1,16 +1,11 @@
 #include "camera/CameraHandlerSet.h"
 
-#include <tuple>
 #include <utility>
 
 #include "camera/CameraLog.h"
 
 namespace Kovra {
 namespace {
-
-auto HasCookie(Cookie cookie) {
-    return [cookie](const auto& entry) { return entry.GetCookie() == cookie; };
-}
 
 /// Takes a lock for the scope, or only tries to where the thread must not wait for it.
 class ImageNotification {
@@ -33,88 +28,6 @@ private:
 
 }  // namespace
 
-// Configuration handlers.
-
-void CameraHandlerSet::RegisterConfiguration(CameraLock& /*held*/, CConfigurationEventHandler* handler,
-                                             ERegistrationMode mode, ECleanup cleanup, Cookie cookie) {
-    m_configurations.Register(handler, mode, cleanup, cookie);
-}
-
-bool CameraHandlerSet::DeregisterConfiguration(CameraLock& /*held*/, Cookie cookie) {
-    ConfigurationRegistry::Ended ended;
-    return m_configurations.Deregister(HasCookie(cookie), ended);
-}
-
-void CameraHandlerSet::TellConfigurations(CameraLock& /*held*/,
-                                          void (CConfigurationEventHandler::*event)(CInstantCamera&), const char* name,
-                                          OnHandlerFailure onFailure) {
-    CAMERA_LOG(Notice, &m_camera, "%s", name);
-    TellConfigurationsInOrder(event, name, onFailure);
-}
-
-void CameraHandlerSet::TellGrabError(CameraLock& /*held*/, const char* message) {
-    TellConfigurationsInOrder(&CConfigurationEventHandler::OnGrabError, "OnGrabError", OnHandlerFailure::GoOn, message);
-}
-
-template <class Operation, class... Arguments>
-void CameraHandlerSet::TellConfigurationsInOrder(Operation operation, const char* name, OnHandlerFailure onFailure,
-                                                 const Arguments&... arguments) {
-    // Only the thread that holds the camera lock tells these events, so the events under way are its own.
-    FinishTellings(m_telling);
-    class Telling final : public ConfigurationTelling {
-    public:
-        Telling(ConfigurationTelling* nestedIn, const ConfigurationRegistry& registry, Operation operation,
-                const char* name, OnHandlerFailure onFailure, const Arguments&... arguments)
-            : ConfigurationTelling(nestedIn),
-              m_registry(registry),
-              m_operation(operation),
-              m_name(name),
-              m_onFailure(onFailure),
-              m_arguments(arguments...) {}
-
-        void Finish() override {
-            std::apply(
-                [&](const Arguments&... told) {
-                    m_registry.NotifyFrom(progress, m_operation, m_name, m_onFailure, told...);
-                },
-                m_arguments);
-        }
-
-    private:
-        const ConfigurationRegistry& m_registry;
-        const Operation m_operation;
-        const char* const m_name;
-        const OnHandlerFailure m_onFailure;
-        const std::tuple<const Arguments&...> m_arguments;
-    };
-    Telling telling(m_telling, m_configurations, operation, name, onFailure, arguments...);
-    m_telling = &telling;
-    try {
-        telling.Finish();
-    } catch (...) {
-        m_telling = telling.outer;
-        throw;
-    }
-    m_telling = telling.outer;
-    if (telling.failure) {
-        std::rethrow_exception(telling.failure);
-    }
-}
-
-void CameraHandlerSet::FinishTellings(ConfigurationTelling* telling) {
-    if (telling == nullptr) {
-        return;
-    }
-    FinishTellings(telling->outer);
-    try {
-        telling->Finish();
-    } catch (...) {
-        // A handler's failure that ends the event is its teller's to report, once its own handler returns.
-        telling->failure = std::current_exception();
-        telling->progress.Stop();
-    }
-}
-
 // Image handlers.
 
 void CameraHandlerSet::RegisterImageEventHandler(CImageEventHandler* handler, ERegistrationMode mode, ECleanup cleanup,
@@ -130,7 +43,7 @@ void CameraHandlerSet::RegisterImageEventHandler(CImageEventHandler* handler, ER
 
 bool CameraHandlerSet::DeregisterImageEventHandler(Cookie cookie) {
     ImageRegistry::Ended ended;
-    const bool found = m_imageHandlers.Deregister(HasCookie(cookie), ended);
+    const bool found = m_imageHandlers.Deregister(ImageRegistry::HasCookie(cookie), ended);
     EndImageRegistrations(ended);
     return found;
 }
@@ -214,13 +127,7 @@ void CameraHandlerSet::UnhookCameraEvents(CameraLock& /*held*/) {
     m_cameraEventHandlers.ForEach([](const auto& entry) { entry->GetMetaData().Unhook(); });
 }
 
-void CameraHandlerSet::Shutdown(CameraLock& cameraLock) {
-    m_isRegistrationBlocked = true;
-    RunGuarded("deregistering all configurations", [&] {
-        const CameraLock::Guard lock(cameraLock);
-        ConfigurationRegistry::Ended ended;
-        m_configurations.Clear(ended);
-    });
+void CameraHandlerSet::Shutdown() {
     RunGuarded("deregistering all image event handlers", [&] {
         ImageRegistry::Ended ended;
         m_imageHandlers.Clear(ended);
@@ -231,7 +138,6 @@ void CameraHandlerSet::Shutdown(CameraLock& cameraLock) {
         const GenApi::AutoLock lock(*m_cameraEventLock);
         m_cameraEventHandlers.Clear(ended);
     });
-    m_isRegistrationBlocked = false;
 }
 
 }  // namespace Kovra

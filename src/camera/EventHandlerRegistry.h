@@ -101,6 +101,11 @@ public:
         return entry && cookie != nullptr ? entry : nullptr;
     }
 
+    /// What Deregister matches to end the registration of \p cookie.
+    static auto HasCookie(Cookie cookie) {
+        return [cookie](const Entry& entry) { return entry.GetCookie() == cookie; };
+    }
+
     /// Ends the first registration for which \p matches answers true, if there is one.
     template <class Matches>
     bool Deregister(Matches matches, Ended& ended) {

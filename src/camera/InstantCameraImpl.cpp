@@ -263,9 +263,6 @@ void CInstantCamera::CInstantCameraImpl::SetUpDevice() {
     }
     m_handlers.HookCameraEvents(m_lock, m_device->GetNodeMap());
     ApplyStaticPoolSize();
-    if (m_state == State::kAttached) {
-        SetState(State::kOpen);
-    }
 }
 
 /// Harmless where there is nothing to undo. It runs for a device that says it is closed, too: one that was unplugged or
@@ -277,9 +274,6 @@ void CInstantCamera::CInstantCameraImpl::TearDownDevice() {
     m_device.StopWatchingForRemoval();
     m_device.ClearOpenReasons();
     RunGuarded("unlocking the access mode parameters", [&] { SetParamsLocked(m_nodes.AccessModeParamsLocked, false); });
-    if (m_state == State::kOpen) {
-        SetState(State::kAttached);
-    }
 }
 
 void CInstantCamera::CInstantCameraImpl::Close() {
@@ -535,7 +529,7 @@ void CInstantCamera::CInstantCameraImpl::StopGrabbing() {
 
 void CInstantCamera::CInstantCameraImpl::StopEngines() {
     m_grabs.Stop();
-    SetState(State::kOpen);
+    SetState(State::kAttached);
 }
 
 /// This and the next leave a grab alone that a handler has started meanwhile.
@@ -699,7 +693,7 @@ void CInstantCamera::CInstantCameraImpl::NotifyOnGrabError(const char* message) 
     if (IsOnGrabLoopThread()) {
         CAMERA_LOG(Error, &m_owner, "OnGrabError msg=%s", message);
     }
-    m_handlers.TellGrabError(m_lock, message);
+    m_configurations.TellGrabError(message);
 }
 
 /// If the engine has failed in this grab, ends the grab and throws what it failed with. A grab that has been stopped
@@ -848,12 +842,12 @@ void CInstantCamera::CInstantCameraImpl::RegisterConfiguration(CConfigurationEve
                                                                ERegistrationMode mode, ECleanup cleanup,
                                                                Cookie cookie) {
     Locked lock(m_lock);
-    m_handlers.RegisterConfiguration(m_lock, handler, mode, cleanup, cookie);
+    m_configurations.Register(handler, mode, cleanup, cookie);
 }
 
 bool CInstantCamera::CInstantCameraImpl::DeregisterConfiguration(Cookie cookie) {
     Locked lock(m_lock);
-    return m_handlers.DeregisterConfiguration(m_lock, cookie);
+    return m_configurations.Deregister(cookie);
 }
 
 void CInstantCamera::CInstantCameraImpl::RegisterImageEventHandler(CImageEventHandler* handler, ERegistrationMode mode,
@@ -892,7 +886,13 @@ bool CInstantCamera::CInstantCameraImpl::DeregisterCameraEventHandler(Cookie coo
 
 void CInstantCamera::CInstantCameraImpl::ShutdownEventHandlers() {
     const bool wasDestroying = m_isDestroying.exchange(true);
-    m_handlers.Shutdown(m_lock);
+    m_isRegistrationBlocked = true;
+    RunGuarded("deregistering all configurations", [&] {
+        Locked lock(m_lock);
+        m_configurations.Clear();
+    });
+    m_handlers.Shutdown();
+    m_isRegistrationBlocked = false;
     m_isDestroying = wasDestroying;
 }
 

@@ -14,6 +14,7 @@
 #include "camera/CameraHandlerSet.h"
 #include "camera/CameraLock.h"
 #include "camera/ChunkParsingEngine.h"
+#include "camera/ConfigurationHandlers.h"
 #include "camera/DeviceSlot.h"
 #include "camera/Grab.h"
 #include "camera/GrabSession.h"
@@ -25,7 +26,8 @@ namespace Kovra {
 /// All of a camera but its parameter set. It owns its parts, each with its own state and lock rules, and is the only
 /// one to sequence them:
 /// - the device slot (DeviceSlot): the device, its ownership, why it is open, its removal watch, what was learnt of it;
-/// - the handler set (CameraHandlerSet): the three registries and the telling of their events;
+/// - the configuration handlers (ConfigurationHandlers), told under the camera lock;
+/// - the handler set (CameraHandlerSet): the image and camera-event handlers, under locks of their own;
 /// - the grab session (GrabSession): the engines, the result objects, the present grab and its loops;
 /// - the software trigger (SoftwareTrigger) and the chunk parsing engine (CChunkParsingEngine).
 /// No part knows another but the grab session, which starts and stops the chunk parsing engine with each grab, and
@@ -120,16 +122,14 @@ private:
     using Attachment = DeviceSlot::Attachment;
     using Announcement = DeviceSlot::Announcement;
 
-    /// Where the camera stands with its device. What each part knows of its own (why the device is open, whether it
-    /// was unplugged, which steps of its life have been announced, whether registrations are refused, whether the grab
+    /// Where the camera stands with its device. Whether the device is open, the device answers, since it may close
+    /// itself, as an unplugged one does. What each part knows of its own (why the device is open, whether it was
+    /// unplugged, which steps of its life have been announced, whether registrations are refused, whether the grab
     /// started the acquisition) is the part's.
     enum class State {
         kNoDevice,
-        /// A device, not set up for the camera.
+        /// A device, open or not, and no grab.
         kAttached,
-        /// The device, set up for the camera. It may have closed itself since, as an unplugged one does: whether it is
-        /// open, the device answers.
-        kOpen,
         /// A grab runs.
         kGrabbing,
         /// A grab runs, and its handlers have been told that it stops.
@@ -152,7 +152,7 @@ private:
 
     void TellConfigurations(void (CConfigurationEventHandler::*event)(CInstantCamera&), const char* name,
                             OnHandlerFailure onFailure) KOVRA_REQUIRES(m_lock) {
-        m_handlers.TellConfigurations(m_lock, event, name, onFailure);
+        m_configurations.Tell(event, name, onFailure);
     }
 
     // The device's life.
@@ -221,7 +221,10 @@ private:
     std::atomic<bool> m_isDestroying = false;
 
     DeviceSlot m_device KOVRA_GUARDED_BY(m_lock){m_owner, [this] { OnDeviceRemoved(); }};
-    CameraHandlerSet m_handlers{m_owner, m_lock};
+    // Set while every registration ends: new ones end before they begin.
+    std::atomic<bool> m_isRegistrationBlocked = false;
+    ConfigurationHandlers m_configurations KOVRA_GUARDED_BY(m_lock){m_owner, m_isRegistrationBlocked};
+    CameraHandlerSet m_handlers{m_owner, m_lock, m_isRegistrationBlocked};
     // Called under the camera lock, but for the pool size, which comes under the own node map's lock and is guarded
     // by the engine's own.
     CChunkParsingEngine m_chunkEngine;
