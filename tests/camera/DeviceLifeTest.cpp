@@ -57,19 +57,26 @@ TEST_F(DeviceLife, DetachingStopsTheGrabAndLeavesTheDeviceOpenAndFree) {
     EXPECT_TRUE(camera.GrabCameraEvents.IsWritable());
 }
 
-TEST_F(DeviceLife, AGrabStartedWhileTheDeviceIsLetGoOfEndsBeforeItGoes) {
-    for (const char* call : {"device.DestroyEventAdapter", "device.DeregisterRemovalCallback"}) {
-        SCOPED_TRACE(call);
-        Rig rig;
-        rig.EnableCameraEvents();
-        rig.camera.Open();
-        rig.script.Once(call, [&] { rig.camera.StartGrabbing(); });
+TEST_F(DeviceLife, AGrabStartedWhileTheDeviceIsLetGoOfOrClosedEndsBeforeItGoes) {
+    for (const bool detach : {true, false}) {
+        for (const char* call : {"device.DestroyEventAdapter", "device.DeregisterRemovalCallback"}) {
+            SCOPED_TRACE(std::string(detach ? "DetachDevice " : "Close ") + call);
+            Rig rig;
+            rig.EnableCameraEvents();
+            rig.camera.Open();
+            rig.script.Once(call, [&] { rig.camera.StartGrabbing(); });
 
-        EXPECT_EQ(rig.camera.DetachDevice(), &rig.device);
-        EXPECT_EQ(rig.script.Count("OnGrabStopped"), rig.script.Count("OnGrabStarted"));
-        EXPECT_FALSE(rig.camera.IsGrabbing());
-        EXPECT_TRUE(rig.camera.GetGrabStopWaitObject().Wait(0));
-        EXPECT_EQ(rig.device.Leftovers(), "");
+            if (detach) {
+                EXPECT_EQ(rig.camera.DetachDevice(), &rig.device);
+            } else {
+                rig.camera.Close();
+                EXPECT_FALSE(rig.camera.IsOpen());
+            }
+            EXPECT_EQ(rig.script.Count("OnGrabStopped"), rig.script.Count("OnGrabStarted"));
+            EXPECT_FALSE(rig.camera.IsGrabbing());
+            EXPECT_TRUE(rig.camera.GetGrabStopWaitObject().Wait(0));
+            EXPECT_EQ(rig.device.Leftovers(), "");
+        }
     }
 }
 
