@@ -306,6 +306,12 @@ void CInstantCamera::CInstantCameraImpl::CloseDevice(Attachment began) {
         return;
     }
     TearDownDevice();
+    // The device, or a callback on a setting, may have started a grab again during the tear-down: none outlives the
+    // device's closing. Its stop may close the device itself.
+    StopGrabbingForCertain();
+    if (!closing.IsPending()) {
+        return;
+    }
     RunGuarded("closing the device", [&]() KOVRA_REQUIRES(m_lock) { m_device->Close(); });
     closing.Settle();
     TELL_CONFIGURATIONS(OnClosed, GoOn);
