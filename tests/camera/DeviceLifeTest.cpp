@@ -531,6 +531,22 @@ TEST_F(Removal, ReachesEveryHandlerBeforeTheStepThatAHandlerTakesInIt) {
     }
 }
 
+/// Ends the use of \p rig's device as \p ending says, unplugging it in the event that names the ending,
+/// and answers the events told. The removal's forwarding thread waits at \p latch meanwhile.
+std::string HeardWhenUnpluggedWhileItGoes(Rig& rig, Latch& latch, const Ending& ending) {
+    rig.camera.GetExtensionInterface().SetExternalLock(&latch);
+    rig.script.Take();
+    std::optional<std::thread::id> forwarding;
+    rig.script.Once(ending.name, [&] {
+        rig.device.Unplug();
+        forwarding = latch.WaitForAnotherThan({std::this_thread::get_id()});
+    });
+
+    ending.end(rig.camera);
+    EXPECT_TRUE(forwarding && latch.WaitForRelease(*forwarding));
+    return rig.script.Take("On");
+}
+
 TEST_F(Removal, ReportedWhileItsDeviceGoesIsToldBeforeItHasGone) {
     // Named after the event in which the device is unplugged.
     const Ending cases[] = {
@@ -541,19 +557,41 @@ TEST_F(Removal, ReportedWhileItsDeviceGoesIsToldBeforeItHasGone) {
         SCOPED_TRACE(row.name);
         Latch latch;
         Rig rig;
-        rig.camera.GetExtensionInterface().SetExternalLock(&latch);
         rig.camera.Open();
-        rig.script.Take();
-        std::optional<std::thread::id> forwarding;
-        rig.script.Once(row.name, [&] {
-            rig.device.Unplug();
-            forwarding = latch.WaitForAnotherThan({std::this_thread::get_id()});
-        });
+        EXPECT_EQ(HeardWhenUnpluggedWhileItGoes(rig, latch, row), row.heard);
+    }
+}
 
-        row.end(rig.camera);
-        ASSERT_TRUE(forwarding);
-        ASSERT_TRUE(latch.WaitForRelease(*forwarding));
-        EXPECT_EQ(rig.script.Take("On"), row.heard);
+TEST_F(Removal, ReportedInAnyStepOfEndingAGrabIsToldOnceAndBeforeTheDeviceHasGone) {
+    constexpr char kDestroyed[] =
+        "OnGrabStop OnGrabStopped OnClose OnClosed OnCameraDeviceRemoved OnDestroy OnDestroyed";
+    constexpr char kDetached[] = "OnGrabStop OnGrabStopped OnDetach OnCameraDeviceRemoved OnDetached";
+    constexpr char kClosed[] = "OnGrabStop OnGrabStopped OnClose OnClosed OnCameraDeviceRemoved";
+    // Named after the event in which the device is unplugged, while the camera grabs from it.
+    const Ending cases[] = {
+        {"OnGrabStop", &CInstantCamera::DestroyDevice, kDestroyed},
+        {"OnGrabStopped", &CInstantCamera::DestroyDevice, kDestroyed},
+        {"OnClose", &CInstantCamera::DestroyDevice, kDestroyed},
+        {"OnGrabStop", &CInstantCamera::DetachDevice, kDetached},
+        {"OnGrabStopped", &CInstantCamera::DetachDevice, kDetached},
+        {"OnDetach", &CInstantCamera::DetachDevice, kDetached},
+        {"OnGrabStop", &CInstantCamera::Close, kClosed},
+        {"OnGrabStopped", &CInstantCamera::Close, kClosed},
+        {"OnClose", &CInstantCamera::Close, kClosed},
+        {"OnGrabStop", &CInstantCamera::StopGrabbing, "OnGrabStop OnGrabStopped OnCameraDeviceRemoved"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        Latch latch;
+        Rig rig;
+        rig.camera.Open();
+        rig.camera.StartGrabbing();
+        EXPECT_EQ(HeardWhenUnpluggedWhileItGoes(rig, latch, row), row.heard);
+        EXPECT_TRUE(rig.camera.IsCameraDeviceRemoved() || !rig.camera.IsKovraDeviceAttached());
+        EXPECT_FALSE(rig.camera.IsGrabbing());
+        EXPECT_TRUE(rig.camera.GetGrabStopWaitObject().Wait(0));
+        rig.camera.DestroyDevice();
+        EXPECT_EQ(rig.device.Leftovers(), "");
     }
 }
 

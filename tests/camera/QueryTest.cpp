@@ -1,3 +1,7 @@
+#include <mutex>
+#include <string>
+#include <vector>
+
 #include <kovra/DeviceClass.h>
 
 #include "camera/Rig.h"
@@ -130,6 +134,52 @@ TEST_F(Queries, TheSfncVersionIsReadOncePerAttachmentAndWholeOrNotAtAll) {
     EXPECT_EQ(Rig("").camera.GetSfncVersion(), VersionInfo{});
     EXPECT_THROWS_WITH(Rig(majorAndMinor).camera.GetSfncVersion(), RuntimeException,
                        "Failed to read SFNC version from camera device node map.");
+}
+
+/// Notes each event in which the camera's answers contradict each other: grabbing while its grab-stop wait object says
+/// that no grab runs, or open without a device.
+struct Witness : ConfigurationListener, CImageEventHandler {
+    explicit Witness(CallScript& calls) : script(calls) {}
+
+    void Hear(CInstantCamera& camera, const char* event) override {
+        const bool isGrabbing = camera.IsGrabbing();
+        if (isGrabbing == camera.GetGrabStopWaitObject().Wait(0) ||
+            (camera.IsOpen() && !camera.IsKovraDeviceAttached())) {
+            const std::lock_guard lock(mutex);
+            contradictions.push_back(std::string(event) + (isGrabbing ? " while grabbing" : " while not grabbing"));
+        }
+    }
+    void OnImageGrabbed(CInstantCamera& camera, const CGrabResultPtr&) override {
+        Hear(camera, "OnImageGrabbed");
+        script.Note("witness.OnImageGrabbed");
+    }
+
+    CallScript& script;
+    std::mutex mutex;
+    std::vector<std::string> contradictions;
+};
+
+TEST_F(Queries, AgreeWithEachOtherInEveryEventThatTheCameraTells) {
+    Witness witness(script);
+    camera.RegisterConfiguration(&witness, RegistrationMode_Append, Cleanup_None);
+    camera.RegisterImageEventHandler(&witness, RegistrationMode_Append, Cleanup_None);
+    for (const EGrabLoop loop : {GrabLoop_Caller, GrabLoop_Camera}) {
+        camera.StartGrabbing(GrabStrategy_OneByOne, loop);
+        device.stream.Expose();
+        if (loop == GrabLoop_Caller) {
+            Retrieve();
+        } else {
+            EXPECT_TRUE(script.WaitFor("witness.OnImageGrabbed", 2));
+        }
+        camera.StopGrabbing();
+    }
+    device.stream.RunFreely();
+    CGrabResultPtr result;
+    EXPECT_TRUE(camera.GrabOne(kPatienceMs, result));
+    camera.DestroyDevice();
+    camera.DeregisterImageEventHandler(&witness);
+    camera.DeregisterConfiguration(&witness);
+    EXPECT_THAT(witness.contradictions, testing::IsEmpty());
 }
 
 using Trigger = RigTest;
