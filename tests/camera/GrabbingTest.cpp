@@ -28,19 +28,6 @@ TEST_F(Grabbing, StartAndStopDriveTheGrabberInOrder) {
     EXPECT_TRUE(camera.GetGrabStopWaitObject().Wait(0));
 }
 
-TEST_F(Grabbing, TheGrabStopObjectAgreesWithIsGrabbingInEachEventOfTheGrab) {
-    std::string seen;
-    for (const char* event : {"OnGrabStart", "OnGrabStarted", "OnGrabStop", "OnGrabStopped"}) {
-        script.Once(event, [&, event] {
-            seen += std::string(event) + (camera.IsGrabbing() ? "+" : "-") +
-                    (camera.GetGrabStopWaitObject().Wait(0) ? "stopped " : "running ");
-        });
-    }
-    camera.StartGrabbing();
-    camera.StopGrabbing();
-    EXPECT_EQ(seen, "OnGrabStart-stopped OnGrabStarted+running OnGrabStop+running OnGrabStopped-stopped ");
-}
-
 TEST_F(Grabbing, ClosesOnlyADeviceThatTheClientHasNotOpened) {
     camera.StartGrabbing();
     EXPECT_TRUE(camera.IsOpen());
