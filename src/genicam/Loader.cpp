@@ -225,8 +225,10 @@ private:
                           std::string(kind).c_str(), std::string(Find(attributes, "Name")).c_str(),
                           m_reader->LineOfTag());
         }
-        const BaseNode& node =
-            Added((*make)(m_graph, m_graph.Keep(NameOf(element.empty() ? kind : element, attributes))));
+        BaseNode& node = Added((*make)(m_graph, m_graph.Keep(NameOf(element.empty() ? kind : element, attributes))));
+        if (kind == "MaskedIntReg" && element.empty()) {
+            m_ownMasked.push_back(&static_cast<MaskedIntRegNode&>(node));
+        }
         m_open.push_back({kind == "Enumeration" ? Role::Enumeration : Role::Node, static_cast<uint32_t>(node.Index())});
     }
 
@@ -291,12 +293,9 @@ private:
             LinkInRing(ring);
         }
         std::vector<std::tuple<const PortNode*, int64_t, BaseNode*>> places;
-        for (const auto& node : m_graph.Nodes()) {
-            const auto* const masked = dynamic_cast<const MaskedIntRegNode*>(node);
-            if (masked != nullptr && m_lists[node->Index()].shared == kNone) {
-                if (const auto place = masked->FixedPlace()) {
-                    places.emplace_back(place->first, place->second, node);
-                }
+        for (MaskedIntRegNode* const masked : m_ownMasked) {
+            if (const auto place = masked->FixedPlace()) {
+                places.emplace_back(place->first, place->second, masked);
             }
         }
         std::ranges::sort(places);
@@ -372,6 +371,9 @@ private:
     std::vector<Open> m_open;
     std::vector<PropertyList> m_lists;  // one for each node
     std::vector<Struct> m_structs;
+    // The masked registers that are no entry of a StructReg, noted as they are made: asking every node of a large map
+    // whether it is one would cost a good part of the load.
+    std::vector<MaskedIntRegNode*> m_ownMasked;
     std::vector<Kept> m_properties;
     std::pmr::monotonic_buffer_resource m_store;  // the texts and attributes of the properties
     ElementText m_text;
