@@ -50,15 +50,21 @@ constexpr GenICam::Keyword<MakeNode> kKinds[] = {
 };
 
 // Each node names itself in an attribute Name, so counting those foresees the nodes, and a large map lies in one block
-// that the allocator keeps for the next load. The count is held to a part of the text's length, so that a text that
-// names much, in comments say, cannot make room for more than its own bytes; beyond that, the room grows.
+// that the allocator keeps for the next load. A map that outgrew its room would instead free a row of blocks at its
+// end, which the allocator gives back to the system, to fault them in again on the next load.
+// The count is held to one node for each 32 bytes of text, denser than descriptions come: an integer with its value
+// takes more than 40. So a text that names much without making nodes, in comments say, sets aside no more than a
+// description of nodes of its length would take. Nor is room set aside for more nodes than descriptions of cameras
+// hold by far, so that a huge text of that kind cannot fail for want of room that it would never fill.
 size_t ExpectedNodeCount(std::string_view xml) {
     constexpr std::string_view kName = "Name=";
+    constexpr size_t kFewestBytesPerNode = 32;
+    constexpr size_t kMostNodes = size_t{1} << 17;
     size_t count = 0;
-    for (size_t at = xml.find(kName); at != xml.npos; at = xml.find(kName, at + kName.size())) {
+    for (size_t at = xml.find(kName); at != xml.npos && count < kMostNodes; at = xml.find(kName, at + kName.size())) {
         ++count;
     }
-    return std::min(count, xml.size() / 512);
+    return std::min(count, xml.size() / kFewestBytesPerNode);
 }
 
 std::string_view Find(std::span<const XmlAttribute> attributes, std::string_view name) {
@@ -74,7 +80,9 @@ public:
 
     void Load(std::string_view xml) {
         m_xml = xml;
-        m_graph.Reserve(ExpectedNodeCount(xml));
+        const size_t expected = ExpectedNodeCount(xml);
+        m_graph.Reserve(expected);
+        m_lists.reserve(expected);
         XmlReader reader;  // holds the names of the properties
         m_reader = &reader;
         reader.Read(xml, *this);
