@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <iterator>
 #include <memory_resource>
+#include <new>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -116,12 +117,12 @@ private:
     /// A property in a list of those of one node, in their order.
     struct Kept {
         PropertyElement element;
-        uint32_t next = kNone;
+        Kept* next = nullptr;
     };
 
     struct PropertyList {
-        uint32_t first = kNone;
-        uint32_t last = kNone;
+        Kept* first = nullptr;
+        Kept* last = nullptr;
         uint32_t shared = kNone;  // the StructReg of an entry, whose properties come first
     };
 
@@ -172,7 +173,7 @@ private:
                 break;
             case Role::Property:
                 // Only a vendor's extension holds elements; anywhere else one would be misread as text.
-                if (const std::string_view property = m_properties.back().element.name; property != "Extension") {
+                if (const std::string_view property = m_lastProperty->element.name; property != "Extension") {
                     GENICAM_THROW(RuntimeException,
                                   "The element %s in line %d, inside the property %s, is not supported.",
                                   std::string(name).c_str(), m_reader->LineOfTag(), property.data());
@@ -184,7 +185,7 @@ private:
 
     void EndElement() override {
         if (m_open.back().role == Role::Property) {
-            KeepText(m_properties.back().element);
+            KeepText(m_lastProperty->element);
         }
         m_open.pop_back();
     }
@@ -260,10 +261,11 @@ private:
     }
 
     void AddProperty(PropertyList& list, std::string_view name, std::span<const XmlAttribute> attributes) {
-        const auto index = static_cast<uint32_t>(m_properties.size());
-        m_properties.push_back({{name, {}, KeepAttributes(attributes), m_elementCount - 1}});
-        (list.first == kNone ? list.first : m_properties[list.last].next) = index;
-        list.last = index;
+        Kept* const kept = new (m_store.allocate(sizeof(Kept), alignof(Kept)))
+            Kept{{name, {}, KeepAttributes(attributes), m_elementCount - 1}};
+        (list.first == nullptr ? list.first : list.last->next) = kept;
+        list.last = kept;
+        m_lastProperty = kept;
     }
 
     std::span<const XmlAttribute> KeepAttributes(std::span<const XmlAttribute> attributes) {
@@ -333,8 +335,8 @@ private:
     }
 
     void Configure(BaseNode& node, const PropertyList& list, ReferenceCheck& check) {
-        for (uint32_t i = list.first; i != kNone; i = m_properties[i].next) {
-            const Property property(m_properties[i].element, node, check, *this);
+        for (const Kept* kept = list.first; kept != nullptr; kept = kept->next) {
+            const Property property(kept->element, node, check, *this);
             if (!node.Configure(property)) {
                 node.Refuse("its property %s in line %d is not supported", property.Name(), property.Line());
             }
@@ -382,8 +384,10 @@ private:
     // The masked registers that are no entry of a StructReg, noted as they are made: asking every node of a large map
     // whether it is one would cost a good part of the load.
     std::vector<MaskedIntRegNode*> m_ownMasked;
-    std::vector<Kept> m_properties;
-    std::pmr::monotonic_buffer_resource m_store;  // the texts and attributes of the properties
+    // The properties, their texts and their attributes. A list grows in place: a vector of them would, at each step of
+    // its growth, copy them all and hold both copies.
+    std::pmr::monotonic_buffer_resource m_store;
+    Kept* m_lastProperty = nullptr;
     ElementText m_text;
     std::string m_entryName;
 };
