@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <iterator>
 #include <memory_resource>
+#include <new>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -50,15 +51,21 @@ constexpr GenICam::Keyword<MakeNode> kKinds[] = {
 };
 
 // Each node names itself in an attribute Name, so counting those foresees the nodes, and a large map lies in one block
-// that the allocator keeps for the next load. The count is held to a part of the text's length, so that a text that
-// names much, in comments say, cannot make room for more than its own bytes; beyond that, the room grows.
+// that the allocator keeps for the next load. A map that outgrew its room would instead free a row of blocks at its
+// end, which the allocator gives back to the system, to fault them in again on the next load.
+// The count is held to one node for each 32 bytes of text, denser than descriptions come: an integer with its value
+// takes more than 40. So a text that names much without making nodes, in comments say, sets aside no more than a
+// description of nodes of its length would take. Nor is room set aside for more nodes than descriptions of cameras
+// hold by far, so that a huge text of that kind cannot fail for want of room that it would never fill.
 size_t ExpectedNodeCount(std::string_view xml) {
     constexpr std::string_view kName = "Name=";
+    constexpr size_t kFewestBytesPerNode = 32;
+    constexpr size_t kMostNodes = size_t{1} << 17;
     size_t count = 0;
-    for (size_t at = xml.find(kName); at != xml.npos; at = xml.find(kName, at + kName.size())) {
+    for (size_t at = xml.find(kName); at != xml.npos && count < kMostNodes; at = xml.find(kName, at + kName.size())) {
         ++count;
     }
-    return std::min(count, xml.size() / 512);
+    return std::min(count, xml.size() / kFewestBytesPerNode);
 }
 
 std::string_view Find(std::span<const XmlAttribute> attributes, std::string_view name) {
@@ -74,7 +81,9 @@ public:
 
     void Load(std::string_view xml) {
         m_xml = xml;
-        m_graph.Reserve(ExpectedNodeCount(xml));
+        const size_t expected = ExpectedNodeCount(xml);
+        m_graph.Reserve(expected);
+        m_lists.reserve(expected);
         XmlReader reader;  // holds the names of the properties
         m_reader = &reader;
         reader.Read(xml, *this);
@@ -108,12 +117,12 @@ private:
     /// A property in a list of those of one node, in their order.
     struct Kept {
         PropertyElement element;
-        uint32_t next = kNone;
+        Kept* next = nullptr;
     };
 
     struct PropertyList {
-        uint32_t first = kNone;
-        uint32_t last = kNone;
+        Kept* first = nullptr;
+        Kept* last = nullptr;
         uint32_t shared = kNone;  // the StructReg of an entry, whose properties come first
     };
 
@@ -164,7 +173,7 @@ private:
                 break;
             case Role::Property:
                 // Only a vendor's extension holds elements; anywhere else one would be misread as text.
-                if (const std::string_view property = m_properties.back().element.name; property != "Extension") {
+                if (const std::string_view property = m_lastProperty->element.name; property != "Extension") {
                     GENICAM_THROW(RuntimeException,
                                   "The element %s in line %d, inside the property %s, is not supported.",
                                   std::string(name).c_str(), m_reader->LineOfTag(), property.data());
@@ -176,7 +185,7 @@ private:
 
     void EndElement() override {
         if (m_open.back().role == Role::Property) {
-            KeepText(m_properties.back().element);
+            KeepText(m_lastProperty->element);
         }
         m_open.pop_back();
     }
@@ -225,8 +234,10 @@ private:
                           std::string(kind).c_str(), std::string(Find(attributes, "Name")).c_str(),
                           m_reader->LineOfTag());
         }
-        const BaseNode& node =
-            Added((*make)(m_graph, m_graph.Keep(NameOf(element.empty() ? kind : element, attributes))));
+        BaseNode& node = Added((*make)(m_graph, m_graph.Keep(NameOf(element.empty() ? kind : element, attributes))));
+        if (kind == "MaskedIntReg" && element.empty()) {
+            m_ownMasked.push_back(&static_cast<MaskedIntRegNode&>(node));
+        }
         m_open.push_back({kind == "Enumeration" ? Role::Enumeration : Role::Node, static_cast<uint32_t>(node.Index())});
     }
 
@@ -250,10 +261,11 @@ private:
     }
 
     void AddProperty(PropertyList& list, std::string_view name, std::span<const XmlAttribute> attributes) {
-        const auto index = static_cast<uint32_t>(m_properties.size());
-        m_properties.push_back({{name, {}, KeepAttributes(attributes), m_elementCount - 1}});
-        (list.first == kNone ? list.first : m_properties[list.last].next) = index;
-        list.last = index;
+        Kept* const kept = new (m_store.allocate(sizeof(Kept), alignof(Kept)))
+            Kept{{name, {}, KeepAttributes(attributes), m_elementCount - 1}};
+        (list.first == nullptr ? list.first : list.last->next) = kept;
+        list.last = kept;
+        m_lastProperty = kept;
     }
 
     std::span<const XmlAttribute> KeepAttributes(std::span<const XmlAttribute> attributes) {
@@ -291,12 +303,9 @@ private:
             LinkInRing(ring);
         }
         std::vector<std::tuple<const PortNode*, int64_t, BaseNode*>> places;
-        for (const auto& node : m_graph.Nodes()) {
-            const auto* const masked = dynamic_cast<const MaskedIntRegNode*>(node);
-            if (masked != nullptr && m_lists[node->Index()].shared == kNone) {
-                if (const auto place = masked->FixedPlace()) {
-                    places.emplace_back(place->first, place->second, node);
-                }
+        for (MaskedIntRegNode* const masked : m_ownMasked) {
+            if (const auto place = masked->FixedPlace()) {
+                places.emplace_back(place->first, place->second, masked);
             }
         }
         std::ranges::sort(places);
@@ -326,8 +335,8 @@ private:
     }
 
     void Configure(BaseNode& node, const PropertyList& list, ReferenceCheck& check) {
-        for (uint32_t i = list.first; i != kNone; i = m_properties[i].next) {
-            const Property property(m_properties[i].element, node, check, *this);
+        for (const Kept* kept = list.first; kept != nullptr; kept = kept->next) {
+            const Property property(kept->element, node, check, *this);
             if (!node.Configure(property)) {
                 node.Refuse("its property %s in line %d is not supported", property.Name(), property.Line());
             }
@@ -372,8 +381,13 @@ private:
     std::vector<Open> m_open;
     std::vector<PropertyList> m_lists;  // one for each node
     std::vector<Struct> m_structs;
-    std::vector<Kept> m_properties;
-    std::pmr::monotonic_buffer_resource m_store;  // the texts and attributes of the properties
+    // The masked registers that are no entry of a StructReg, noted as they are made: asking every node of a large map
+    // whether it is one would cost a good part of the load.
+    std::vector<MaskedIntRegNode*> m_ownMasked;
+    // The properties, their texts and their attributes. A list grows in place: a vector of them would, at each step of
+    // its growth, copy them all and hold both copies.
+    std::pmr::monotonic_buffer_resource m_store;
+    Kept* m_lastProperty = nullptr;
     ElementText m_text;
     std::string m_entryName;
 };

@@ -156,20 +156,23 @@ void NumberNode<T, Interface>::Check(T value) {
 }
 
 template <class T, class Interface>
-void NumberNode<T, Interface>::CheckRange(T value, const Range<T>& range) const {
-    if (!range.Contains(value)) {
-        GENICAM_THROW(OutOfRangeException, "Value %s of node '%s' is out of range: it must lie from %s to %s.",
-                      ToText(value).c_str(), this->Name(), ToText(range.min).c_str(), ToText(range.max).c_str());
-    }
+void NumberNode<T, Interface>::RefuseOutOfRange(T value, const Range<T>& range) const {
+    GENICAM_THROW(OutOfRangeException, "Value %s of node '%s' is out of range: it must lie from %s to %s.",
+                  ToText(value).c_str(), this->Name(), ToText(range.min).c_str(), ToText(range.max).c_str());
 }
 
 template <class T, class Interface>
 T NumberNode<T, Interface>::ReadLimit(const Operand<T>& limit) const {
     if (const BaseNode* const node = limit.Node(); node != nullptr && !IsReadable(node->Access())) {
-        GENICAM_THROW(AccessException, "Node '%s' takes a limit from node '%s', which is not readable.", this->Name(),
-                      node->Name());
+        RefuseUnreadableLimit(*node);
     }
     return limit.Read();
+}
+
+template <class T, class Interface>
+void NumberNode<T, Interface>::RefuseUnreadableLimit(const BaseNode& node) const {
+    GENICAM_THROW(AccessException, "Node '%s' takes a limit from node '%s', which is not readable.", this->Name(),
+                  node.Name());
 }
 
 template <class T, class Interface>

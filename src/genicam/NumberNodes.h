@@ -46,12 +46,19 @@ protected:
     virtual bool HoldsSourceValue() const { return true; }
 
     std::string_view Unit() const;
-    void CheckRange(T value, const Range<T>& range) const;
+    void CheckRange(T value, const Range<T>& range) const {
+        if (!range.Contains(value)) {
+            RefuseOutOfRange(value, range);
+        }
+    }
 
 private:
     void Check(T value);
     void Impose(T& limit, T value);
     T ReadLimit(const Operand<T>& limit) const;
+    // Every verified write checks its value: the refusals stand apart, so that the checks stay small.
+    [[noreturn]] void RefuseOutOfRange(T value, const Range<T>& range) const;
+    [[noreturn]] void RefuseUnreadableLimit(const BaseNode& node) const;
     const std::vector<T>& ValidValues() const;
 
     Operand<T> m_min;

@@ -174,7 +174,10 @@ public:
 protected:
     /// Writes \p value into \p target, which is m_value or takes its place, and into the copies.
     void Assign(Operand<T>& target, T value, bool verify) {
-        CheckCopies(value, verify);
+        // Few nodes have copies, and every write passes here.
+        if (!m_copies.empty()) {
+            CheckCopies(value, verify);
+        }
         target.Write(*this, value, verify);
         for (Operand<T>& copy : m_copies) {
             copy.Write(*this, value, verify);
