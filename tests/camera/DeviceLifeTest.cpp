@@ -58,15 +58,22 @@ TEST_F(DeviceLife, DetachingStopsTheGrabAndLeavesTheDeviceOpenAndFree) {
 }
 
 TEST_F(DeviceLife, AGrabStartedWhileTheDeviceIsLetGoOfOrClosedEndsBeforeItGoes) {
-    for (const bool detach : {true, false}) {
+    enum class Ending { Detach, Close, CloseOneClosedBehindTheBack };
+    const std::pair<Ending, const char*> endings[] = {{Ending::Detach, "DetachDevice"},
+                                                      {Ending::Close, "Close"},
+                                                      {Ending::CloseOneClosedBehindTheBack, "Close a closed device"}};
+    for (const auto& [ending, name] : endings) {
         for (const char* call : {"device.DestroyEventAdapter", "device.DeregisterRemovalCallback"}) {
-            SCOPED_TRACE(std::string(detach ? "DetachDevice " : "Close ") + call);
+            SCOPED_TRACE(std::string(name) + " " + call);
             Rig rig;
             rig.EnableCameraEvents();
             rig.camera.Open();
+            if (ending == Ending::CloseOneClosedBehindTheBack) {
+                rig.device.CloseBehindTheBack();
+            }
             rig.script.Once(call, [&] { rig.camera.StartGrabbing(); });
 
-            if (detach) {
+            if (ending == Ending::Detach) {
                 EXPECT_EQ(rig.camera.DetachDevice(), &rig.device);
             } else {
                 rig.camera.Close();
