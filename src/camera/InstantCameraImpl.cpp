@@ -282,12 +282,14 @@ void CInstantCamera::CInstantCameraImpl::Close() {
     const Attachment began = m_device.Current();
     StopGrabbingForCertain();
     // The handlers told that the grab stopped may have let go of the device.
-    if (m_device.IsStill(began)) {
-        if (m_device.IsOpen()) {
-            CloseDevice(began);
-        } else {
-            TearDownDevice();
-        }
+    if (m_device.IsStill(began) && !m_device.IsOpen()) {
+        TearDownDevice();
+        // The device, or a callback on a setting, may have started a grab during the tear-down, which opened the
+        // device again: it ends as any grab does, and the device closes as an open one does, unless its stop closed it.
+        StopGrabbingForCertain();
+    }
+    if (m_device.IsStill(began) && m_device.IsOpen()) {
+        CloseDevice(began);
     }
     CAMERA_LOG(Debug, &m_owner, "<-- Close");
 }
