@@ -75,6 +75,9 @@ TEST_F(DeviceLife, AGrabStartedWhileTheDeviceIsLetGoOfOrClosedEndsBeforeItGoes) 
 
             if (ending == Ending::Detach) {
                 EXPECT_EQ(rig.camera.DetachDevice(), &rig.device);
+                // The grab did not open the device, so its end leaves it as the client had it.
+                EXPECT_TRUE(rig.device.IsOpen());
+                EXPECT_EQ(rig.script.Count("OnClose"), 0U);
             } else {
                 rig.camera.Close();
                 EXPECT_FALSE(rig.camera.IsOpen());
