@@ -225,6 +225,7 @@ void CInstantCamera::CInstantCameraImpl::Open() {
                               if (m_device.IsOpen()) {
                                   RunGuarded("closing device because device open failed", [&] { device.Close(); });
                               }
+                              m_device.ClearOpenReasons();
                           });
             }
             opening.Settle();
@@ -266,13 +267,13 @@ void CInstantCamera::CInstantCameraImpl::SetUpDevice() {
 }
 
 /// Harmless where there is nothing to undo. It runs for a device that says it is closed, too: one that was unplugged or
-/// closed behind the camera's back still holds what the set-up gave it.
+/// closed behind the camera's back still holds what the set-up gave it. Why the device is open stays known until it has
+/// closed: a grab that these steps start must not, when it stops, close a device that the client keeps open.
 void CInstantCamera::CInstantCameraImpl::TearDownDevice() {
     RunGuarded("detaching camera event callback adapter from nodemap",
                [&]() KOVRA_REQUIRES(m_lock) { m_handlers.UnhookCameraEvents(m_lock); });
     m_grabs.ReleaseEventAdapter();
     m_device.StopWatchingForRemoval();
-    m_device.ClearOpenReasons();
     RunGuarded("unlocking the access mode parameters", [&] { SetParamsLocked(m_nodes.AccessModeParamsLocked, false); });
 }
 
@@ -287,6 +288,9 @@ void CInstantCamera::CInstantCameraImpl::Close() {
         // The device, or a callback on a setting, may have started a grab during the tear-down, which opened the
         // device again: it ends as any grab does, and the device closes as an open one does, unless its stop closed it.
         StopGrabbingForCertain();
+        if (m_device.IsStill(began)) {
+            m_device.ClearOpenReasons();
+        }
     }
     if (m_device.IsStill(began) && m_device.IsOpen()) {
         CloseDevice(began);
@@ -315,6 +319,7 @@ void CInstantCamera::CInstantCameraImpl::CloseDevice(Attachment began) {
         return;
     }
     RunGuarded("closing the device", [&]() KOVRA_REQUIRES(m_lock) { m_device->Close(); });
+    m_device.ClearOpenReasons();
     closing.Settle();
     TELL_CONFIGURATIONS(OnClosed, GoOn);
 }
