@@ -150,6 +150,27 @@ TEST_F(DeviceLife, AnOpenDeviceThatCannotBeSetUpIsNotAttached) {
     EXPECT_THAT(TakeLog(), HasSubstr("has failed, name=Fake camera"));
 }
 
+TEST_F(DeviceLife, AGrabStartedWhileAnOpenDeviceIsSetUpEndsWhenTheSetUpFails) {
+    for (const char* call : {"device.RegisterRemovalCallback", "device.CreateEventAdapter"}) {
+        SCOPED_TRACE(call);
+        Rig rig;
+        rig.camera.Open();
+        rig.camera.DetachDevice();
+        rig.script.Take();
+        rig.script.Once(call, [&] { rig.camera.StartGrabbing(); });
+        rig.script.Fail("device.GetAccessMode");
+
+        EXPECT_THROWS_WITH(rig.camera.Attach(&rig.device, Cleanup_None), AccessException, "scripted");
+        EXPECT_EQ(rig.script.Take("On"), "OnAttach OnGrabStart OnGrabStarted OnGrabStop OnGrabStopped");
+        EXPECT_FALSE(rig.camera.IsKovraDeviceAttached());
+        EXPECT_TRUE(rig.camera.GetGrabStopWaitObject().Wait(0));
+        // The caller keeps the device as it handed it over.
+        EXPECT_TRUE(rig.device.IsOpen());
+        EXPECT_EQ(rig.device.Leftovers(), "");
+    }
+    EXPECT_THAT(TakeLog(), HasSubstr("has failed, name=Fake camera"));
+}
+
 TEST_F(DeviceLife, ADeviceThatSaysItIsClosedIsTornDownAllTheSame) {
     const std::function<void(CInstantCamera&)> endings[] = {&CInstantCamera::Close, &CInstantCamera::DetachDevice,
                                                             &CInstantCamera::DestroyDevice};
