@@ -400,10 +400,13 @@ IKovraDevice* CInstantCamera::CInstantCameraImpl::ReleaseDevice(Attachment began
     return ForgetDevice();
 }
 
-/// Undoes the set-up, if any, and forgets the device: for one that nobody has been told of.
+/// Undoes the set-up, if any, and forgets the device: for one that nobody has been told of. Its set-up may have let a
+/// handler start a grab, though, which ends first, and whose handlers may let go of the device themselves.
 IKovraDevice* CInstantCamera::CInstantCameraImpl::UnwrapDevice() {
+    const Attachment began = m_device.Current();
     TearDownDevice();
-    return ForgetDevice();
+    StopGrabbingForCertain();
+    return m_device.IsStill(began) ? ForgetDevice() : nullptr;
 }
 
 /// Forgets the device and all that the parts learnt of it, and answers it.
