@@ -902,13 +902,14 @@ bool CInstantCamera::CInstantCameraImpl::DeregisterCameraEventHandler(Cookie coo
 
 void CInstantCamera::CInstantCameraImpl::ShutdownEventHandlers() {
     const bool wasDestroying = m_isDestroying.exchange(true);
-    m_isRegistrationBlocked = true;
+    // A handler told of its end may shut the handlers down itself: the refusal lasts until the outermost shutdown ends.
+    const bool wasBlocked = m_isRegistrationBlocked.exchange(true);
     RunGuarded("deregistering all configurations", [&] {
         Locked lock(m_lock);
         m_configurations.Clear();
     });
     m_handlers.Shutdown();
-    m_isRegistrationBlocked = false;
+    m_isRegistrationBlocked = wasBlocked;
     m_isDestroying = wasDestroying;
 }
 
