@@ -225,6 +225,7 @@ void CInstantCamera::CInstantCameraImpl::Open() {
                               if (m_device.IsOpen()) {
                                   RunGuarded("closing device because device open failed", [&] { device.Close(); });
                               }
+                              m_device.ClearOpenReasons();
                           });
             }
             opening.Settle();
@@ -266,13 +267,13 @@ void CInstantCamera::CInstantCameraImpl::SetUpDevice() {
 }
 
 /// Harmless where there is nothing to undo. It runs for a device that says it is closed, too: one that was unplugged or
-/// closed behind the camera's back still holds what the set-up gave it.
+/// closed behind the camera's back still holds what the set-up gave it. Why the device is open stays known until it has
+/// closed: a grab that these steps start must not, when it stops, close a device that the client keeps open.
 void CInstantCamera::CInstantCameraImpl::TearDownDevice() {
     RunGuarded("detaching camera event callback adapter from nodemap",
                [&]() KOVRA_REQUIRES(m_lock) { m_handlers.UnhookCameraEvents(m_lock); });
     m_grabs.ReleaseEventAdapter();
     m_device.StopWatchingForRemoval();
-    m_device.ClearOpenReasons();
     RunGuarded("unlocking the access mode parameters", [&] { SetParamsLocked(m_nodes.AccessModeParamsLocked, false); });
 }
 
@@ -282,12 +283,17 @@ void CInstantCamera::CInstantCameraImpl::Close() {
     const Attachment began = m_device.Current();
     StopGrabbingForCertain();
     // The handlers told that the grab stopped may have let go of the device.
-    if (m_device.IsStill(began)) {
-        if (m_device.IsOpen()) {
-            CloseDevice(began);
-        } else {
-            TearDownDevice();
+    if (m_device.IsStill(began) && !m_device.IsOpen()) {
+        TearDownDevice();
+        // The device, or a callback on a setting, may have started a grab during the tear-down, which opened the
+        // device again: it ends as any grab does, and the device closes as an open one does, unless its stop closed it.
+        StopGrabbingForCertain();
+        if (m_device.IsStill(began)) {
+            m_device.ClearOpenReasons();
         }
+    }
+    if (m_device.IsStill(began) && m_device.IsOpen()) {
+        CloseDevice(began);
     }
     CAMERA_LOG(Debug, &m_owner, "<-- Close");
 }
@@ -313,6 +319,7 @@ void CInstantCamera::CInstantCameraImpl::CloseDevice(Attachment began) {
         return;
     }
     RunGuarded("closing the device", [&]() KOVRA_REQUIRES(m_lock) { m_device->Close(); });
+    m_device.ClearOpenReasons();
     closing.Settle();
     TELL_CONFIGURATIONS(OnClosed, GoOn);
 }
@@ -393,10 +400,13 @@ IKovraDevice* CInstantCamera::CInstantCameraImpl::ReleaseDevice(Attachment began
     return ForgetDevice();
 }
 
-/// Undoes the set-up, if any, and forgets the device: for one that nobody has been told of.
+/// Undoes the set-up, if any, and forgets the device: for one that nobody has been told of. Its set-up may have let a
+/// handler start a grab, though, which ends first, and whose handlers may let go of the device themselves.
 IKovraDevice* CInstantCamera::CInstantCameraImpl::UnwrapDevice() {
+    const Attachment began = m_device.Current();
     TearDownDevice();
-    return ForgetDevice();
+    StopGrabbingForCertain();
+    return m_device.IsStill(began) ? ForgetDevice() : nullptr;
 }
 
 /// Forgets the device and all that the parts learnt of it, and answers it.
@@ -892,13 +902,14 @@ bool CInstantCamera::CInstantCameraImpl::DeregisterCameraEventHandler(Cookie coo
 
 void CInstantCamera::CInstantCameraImpl::ShutdownEventHandlers() {
     const bool wasDestroying = m_isDestroying.exchange(true);
-    m_isRegistrationBlocked = true;
+    // A handler told of its end may shut the handlers down itself: the refusal lasts until the outermost shutdown ends.
+    const bool wasBlocked = m_isRegistrationBlocked.exchange(true);
     RunGuarded("deregistering all configurations", [&] {
         Locked lock(m_lock);
         m_configurations.Clear();
     });
     m_handlers.Shutdown();
-    m_isRegistrationBlocked = false;
+    m_isRegistrationBlocked = wasBlocked;
     m_isDestroying = wasDestroying;
 }
 

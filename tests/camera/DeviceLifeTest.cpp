@@ -58,16 +58,26 @@ TEST_F(DeviceLife, DetachingStopsTheGrabAndLeavesTheDeviceOpenAndFree) {
 }
 
 TEST_F(DeviceLife, AGrabStartedWhileTheDeviceIsLetGoOfOrClosedEndsBeforeItGoes) {
-    for (const bool detach : {true, false}) {
+    enum class Ending { Detach, Close, CloseOneClosedBehindTheBack };
+    const std::pair<Ending, const char*> endings[] = {{Ending::Detach, "DetachDevice"},
+                                                      {Ending::Close, "Close"},
+                                                      {Ending::CloseOneClosedBehindTheBack, "Close a closed device"}};
+    for (const auto& [ending, name] : endings) {
         for (const char* call : {"device.DestroyEventAdapter", "device.DeregisterRemovalCallback"}) {
-            SCOPED_TRACE(std::string(detach ? "DetachDevice " : "Close ") + call);
+            SCOPED_TRACE(std::string(name) + " " + call);
             Rig rig;
             rig.EnableCameraEvents();
             rig.camera.Open();
+            if (ending == Ending::CloseOneClosedBehindTheBack) {
+                rig.device.CloseBehindTheBack();
+            }
             rig.script.Once(call, [&] { rig.camera.StartGrabbing(); });
 
-            if (detach) {
+            if (ending == Ending::Detach) {
                 EXPECT_EQ(rig.camera.DetachDevice(), &rig.device);
+                // The grab did not open the device, so its end leaves it as the client had it.
+                EXPECT_TRUE(rig.device.IsOpen());
+                EXPECT_EQ(rig.script.Count("OnClose"), 0U);
             } else {
                 rig.camera.Close();
                 EXPECT_FALSE(rig.camera.IsOpen());
@@ -137,6 +147,27 @@ TEST_F(DeviceLife, AnOpenDeviceThatCannotBeSetUpIsNotAttached) {
     EXPECT_FALSE(camera.IsKovraDeviceAttached());
     EXPECT_EQ(script.Take("On"), "OnAttach");
     EXPECT_EQ(device.Leftovers(), "");
+    EXPECT_THAT(TakeLog(), HasSubstr("has failed, name=Fake camera"));
+}
+
+TEST_F(DeviceLife, AGrabStartedWhileAnOpenDeviceIsSetUpEndsWhenTheSetUpFails) {
+    for (const char* call : {"device.RegisterRemovalCallback", "device.CreateEventAdapter"}) {
+        SCOPED_TRACE(call);
+        Rig rig;
+        rig.camera.Open();
+        rig.camera.DetachDevice();
+        rig.script.Take();
+        rig.script.Once(call, [&] { rig.camera.StartGrabbing(); });
+        rig.script.Fail("device.GetAccessMode");
+
+        EXPECT_THROWS_WITH(rig.camera.Attach(&rig.device, Cleanup_None), AccessException, "scripted");
+        EXPECT_EQ(rig.script.Take("On"), "OnAttach OnGrabStart OnGrabStarted OnGrabStop OnGrabStopped");
+        EXPECT_FALSE(rig.camera.IsKovraDeviceAttached());
+        EXPECT_TRUE(rig.camera.GetGrabStopWaitObject().Wait(0));
+        // The caller keeps the device as it handed it over.
+        EXPECT_TRUE(rig.device.IsOpen());
+        EXPECT_EQ(rig.device.Leftovers(), "");
+    }
     EXPECT_THAT(TakeLog(), HasSubstr("has failed, name=Fake camera"));
 }
 

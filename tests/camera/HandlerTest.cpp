@@ -186,6 +186,22 @@ TYPED_TEST(Registry, RefusesHandlersOnlyWhileItShutsDown) {
     EXPECT_THAT(this->TakeLog(), HasSubstr(TypeParam::kBlocked));
 }
 
+TYPED_TEST(Registry, AShutdownNestedInTheEndOfARegistrationKeepsRefusingUntilTheOuterOneEnds) {
+    DerivedCamera derived;
+    const auto add = [&](const char* prefix) {
+        TypeParam::Register(derived, new typename TypeParam::Handler(this->script, prefix), RegistrationMode_Append,
+                            Cleanup_Destroy);
+    };
+    add("a:");
+    add("b:");
+    this->script.Once(this->Call("a", "Deregistered"), [&] { derived.InternalShutdownEventHandlers(); });
+    this->script.Once(this->Call("b", "Deregistered"), [&] { add("c:"); });
+    derived.InternalShutdownEventHandlers();
+
+    EXPECT_EQ(this->Heard(), "a:Registered b:Registered a:Deregistered a:Deleted b:Deregistered c:Deleted b:Deleted");
+    EXPECT_THAT(this->TakeLog(), HasSubstr(TypeParam::kBlocked));
+}
+
 using Handlers = RigTest;
 
 TEST_F(Handlers, AnExceptionSkipsLaterHandlersOnlyWhereItReachesTheCaller) {
