@@ -90,6 +90,19 @@ TEST_F(DeviceLife, AGrabStartedWhileTheDeviceIsLetGoOfOrClosedEndsBeforeItGoes) 
     }
 }
 
+TEST_F(DeviceLife, AGrabStartedWhileAFailedOpenIsUndoneEndsBeforeTheDeviceCloses) {
+    EnableCameraEvents();
+    script.Fail("device.CreateEventAdapter");
+    script.Once("device.DeregisterRemovalCallback", [&] { camera.StartGrabbing(); });
+
+    EXPECT_THROWS_WITH(camera.Open(), AccessException, "scripted");
+    EXPECT_EQ(script.Count("OnGrabStopped"), script.Count("OnGrabStarted"));
+    EXPECT_FALSE(camera.IsGrabbing());
+    EXPECT_TRUE(camera.GetGrabStopWaitObject().Wait(0));
+    EXPECT_FALSE(device.IsOpen());
+    EXPECT_EQ(device.Leftovers(), "");
+}
+
 TEST_F(DeviceLife, AccessModesFollowTheSettingsAndTheSettingsAnOpenDevice) {
     const struct {
         bool events, monitor;
