@@ -222,10 +222,15 @@ void CInstantCamera::CInstantCameraImpl::Open() {
                 RunOrUndo([&]() KOVRA_REQUIRES(m_lock) { OpenDevice(); },
                           [&]() KOVRA_REQUIRES(m_lock) {
                               TearDownDevice();
-                              if (m_device.IsOpen()) {
-                                  RunGuarded("closing device because device open failed", [&] { device.Close(); });
+                              // A grab that a callback started during the tear-down does not outlive the device's
+                              // closing; its stop may close the device itself, or its handlers let go of it.
+                              StopGrabbingForCertain();
+                              if (m_device.IsStill(began)) {
+                                  if (m_device.IsOpen()) {
+                                      RunGuarded("closing device because device open failed", [&] { device.Close(); });
+                                  }
+                                  m_device.ClearOpenReasons();
                               }
-                              m_device.ClearOpenReasons();
                           });
             }
             opening.Settle();
