@@ -296,6 +296,20 @@ TEST_F(DeviceLife, ADeviceThatAnOnAttachHandlerAttachesGoesWithItsEventsOrMakesA
     }
 }
 
+TEST_F(DeviceLife, AnOpenDeviceThatAHandlerAttachesWhileAGrabOpensTheOneBeforeIsNotClosedByItsOwnGrab) {
+    FakeDevice other(script);
+    AccessModeSet modes = DeviceAccessMode_Stream;
+    modes.set(DeviceAccessMode_Control);
+    other.Open(modes);
+    script.Once("OnOpened", [&] { camera.Attach(&other, Cleanup_None); });
+    EXPECT_THROWS_WITH(camera.StartGrabbing(), RuntimeException, "attached another device meanwhile");
+
+    camera.StartGrabbing();
+    camera.StopGrabbing();
+    EXPECT_TRUE(other.IsOpen());
+    EXPECT_EQ(camera.DetachDevice(), &other);
+}
+
 TEST_F(DeviceLife, AFailureOfALaterHandlerEndsTheStepEvenWhenAnEventNestedInItsEventToldIt) {
     /// Fails the first opening that it hears of.
     struct Refuser final : ConfigurationRecorder {
