@@ -498,9 +498,13 @@ void CInstantCamera::CInstantCameraImpl::StartGrabbing(size_t maxImages, EGrabSt
 
 void CInstantCamera::CInstantCameraImpl::OpenForGrabbing() {
     if (!m_device.IsOpen()) {
-        // Through the owner: a derived camera's Open is honoured. The reason that it records is the grab's.
+        const Attachment began = m_device.Current();
+        // Through the owner: a derived camera's Open is honoured. The reason that it records is the grab's, unless its
+        // handlers have attached another device, which keeps its own.
         m_owner.Open();
-        m_device.SetOpenReason(DeviceSlot::kOpenedForGrabbing);
+        if (m_device.IsStill(began)) {
+            m_device.SetOpenReason(DeviceSlot::kOpenedForGrabbing);
+        }
     } else {
         m_device.AddOpenReason(DeviceSlot::kOpenedForGrabbing);
     }
