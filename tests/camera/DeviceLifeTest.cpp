@@ -58,8 +58,9 @@ TEST_F(DeviceLife, DetachingStopsTheGrabAndLeavesTheDeviceOpenAndFree) {
 }
 
 TEST_F(DeviceLife, AGrabStartedWhileTheDeviceIsLetGoOfOrClosedEndsBeforeItGoes) {
-    enum class Ending { Detach, Close, CloseOneClosedBehindTheBack };
+    enum class Ending { Detach, Destroy, Close, CloseOneClosedBehindTheBack };
     const std::pair<Ending, const char*> endings[] = {{Ending::Detach, "DetachDevice"},
+                                                      {Ending::Destroy, "DestroyDevice"},
                                                       {Ending::Close, "Close"},
                                                       {Ending::CloseOneClosedBehindTheBack, "Close a closed device"}};
     for (const auto& [ending, name] : endings) {
@@ -78,6 +79,10 @@ TEST_F(DeviceLife, AGrabStartedWhileTheDeviceIsLetGoOfOrClosedEndsBeforeItGoes) 
                 // The grab did not open the device, so its end leaves it as the client had it.
                 EXPECT_TRUE(rig.device.IsOpen());
                 EXPECT_EQ(rig.script.Count("OnClose"), 0U);
+            } else if (ending == Ending::Destroy) {
+                rig.camera.DestroyDevice();
+                EXPECT_FALSE(rig.camera.IsKovraDeviceAttached());
+                EXPECT_EQ(rig.script.Count("OnDestroyed"), 1U);
             } else {
                 rig.camera.Close();
                 EXPECT_FALSE(rig.camera.IsOpen());
